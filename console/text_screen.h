@@ -1,0 +1,89 @@
+// The text page: 80 x 25 character cells with colour attributes, the cursor,
+// the current colours and the print region.
+//
+// A TextScreen is a plain value: copying one copies every field and cell.
+// The displayed page has one writer, the program thread, and one reader, the
+// supervisor thread building display frames. The fields the display reads
+// (cells and the cursor fields) are SharedValues, which makes that read free of
+// data races; every other field belongs to the program thread alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "console/shared_value.h"
+
+namespace tarnek {
+
+struct ScreenCell {
+    std::uint8_t code = 32;      // the character, drawn with its code page 437 glyph
+    std::uint8_t attribute = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
+    friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
+};
+static_assert(sizeof(ScreenCell) == 2);
+
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_cells = screen_columns * screen_rows;
+
+// Invariants after every operation: 1 <= region_top <= region_bottom <= 25;
+// region_top <= cursor_row <= region_bottom; 1 <= cursor_col <= 80;
+// wrap_pending is 1 only with cursor_col at 80.
+struct TextScreen {
+    std::uint16_t columns = screen_columns;
+    std::uint16_t rows = screen_rows;
+    std::uint32_t foreground = 7;  // 0-31; 16-31 are 0-15 blinking
+    std::uint32_t background = 0;  // 0-7
+    std::int16_t region_top = 1;
+    std::int16_t region_bottom = 24;
+    SharedValue<std::int16_t> cursor_col{1};
+    SharedValue<std::int16_t> cursor_row{1};
+    SharedValue<std::uint8_t> cursor_visible{0};
+    SharedValue<std::uint8_t> cursor_start_line{4};
+    SharedValue<std::uint8_t> cursor_end_line{4};
+    std::array<SharedValue<ScreenCell>, screen_cells> cells{};  // row-major, row 1 first
+    std::uint8_t wrap_pending = 0;
+};
+
+// 1-based access to one cell.
+inline ScreenCell cell_at(const TextScreen& page, int row, int col) {
+    return page.cells[static_cast<std::size_t>((row - 1) * screen_columns + (col - 1))].load();
+}
+inline void set_cell(TextScreen& page, int row, int col, ScreenCell cell) {
+    page.cells[static_cast<std::size_t>((row - 1) * screen_columns + (col - 1))].store(cell);
+}
+
+// (f AND 15) + 16 x b, plus 128 when f >= 16.
+constexpr std::uint8_t make_attribute(std::uint32_t foreground, std::uint32_t background) {
+    return static_cast<std::uint8_t>((foreground & 15u) + 16u * (background & 7u) +
+                                     (foreground >= 16 ? 128u : 0u));
+}
+
+// A space in the page's current colours.
+inline ScreenCell blank_cell(const TextScreen& page) {
+    return ScreenCell{32, make_attribute(page.foreground, page.background)};
+}
+
+// The displayed page: one for the process, created with the initial values.
+TextScreen& displayed_page();
+
+// A page copy owned by its caller. Discarding a copy that is still selected for
+// writing selects the displayed page again.
+struct DiscardScreen {
+    void operator()(TextScreen* page) const;
+};
+using ScreenCopy = std::unique_ptr<TextScreen, DiscardScreen>;
+
+// A whole copy of `page`; empty when memory runs out (the caller reports it).
+// Does nothing and gives an empty copy while an error is pending.
+ScreenCopy copy_screen(const TextScreen& page);
+
+// Copies every cell of `source` onto `target`; the target's other fields stay.
+void copy_cells(const TextScreen& source, TextScreen& target);
+
+// The page the printing operations act on from now on.
+void select_for_writing(TextScreen& page);
+TextScreen& page_for_writing();
+
+}  // namespace tarnek

@@ -1,0 +1,47 @@
+// Display frames: three slots that hand finished pictures from the supervisor
+// thread (free -> being built -> ready) to the window thread (ready -> on
+// display -> free). Every change of state is a compare-and-swap from the state
+// the thread saw; the pixels are published by the change to ready.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace tarnek {
+
+inline constexpr int frame_width = 640;
+inline constexpr int frame_height = 400;
+
+enum class FrameState : std::uint32_t { free = 1, being_built = 2, ready = 3, on_display = 4 };
+
+struct FrameSlot {
+    std::atomic<std::uint32_t> state{static_cast<std::uint32_t>(FrameState::free)};
+    std::atomic<std::uint64_t> sequence{0};
+    std::array<std::uint32_t, frame_width * frame_height> pixels{};  // 0x00RRGGBB, top row first
+};
+
+using FrameSlots = std::array<FrameSlot, 3>;
+
+// The three slots of the process.
+FrameSlots& frame_slots();
+
+// Counts the frames built; the supervisor thread adds one after every
+// build_frame and is its only writer. Bit 3 is the blink phase.
+std::uint32_t frame_count();
+void advance_frame_count();
+
+// Window thread (show_frame, step 1): the slot to show, now on display, or
+// nullptr when nothing has been built yet. `changed` tells whether it differs
+// from the one shown before.
+struct FrameChoice {
+    const FrameSlot* slot = nullptr;
+    bool changed = false;
+};
+FrameChoice choose_frame_to_show();
+
+// Supervisor thread: builds a frame of the displayed page, skipping the work
+// when nothing it would show has changed.
+void build_frame();
+
+}  // namespace tarnek

@@ -1,0 +1,30 @@
+// The key handlers: every key press and release of the window goes through
+// them. They keep held_keys, act on the keys that control the program (Pause,
+// Ctrl+Break, Alt+F4, Alt+Enter) and push every other key into the KeyBuffer.
+//
+// One lock serialises all calls; they come from the window thread, and for
+// lock keys from the start-up seeding and the supervisor's refresh.
+#pragma once
+
+#include "host/key_input.h"
+
+namespace tarnek {
+
+void on_key_down(KeyInput key);
+void on_key_up(KeyInput key);
+
+// Whether held_keys holds the key (a lock key is held while toggled on).
+bool key_is_held(KeyInput key);
+
+// Records whether Scroll Lock is toggled on (start-up and the supervisor).
+void note_scroll_lock(bool on);
+
+// What Alt+Enter does: the host's step to the next full-screen mode. Until it
+// is set, Alt+Enter does nothing.
+using FullScreenStep = void (*)();
+void set_full_screen_step(FullScreenStep step);
+
+// Empties held_keys; for tests.
+void reset_held_keys();
+
+}  // namespace tarnek

@@ -1,0 +1,37 @@
+// Message boxes: the one way TARNEK tells the user about an error.
+//
+// The runtime asks for a box with an owner window, a text, a caption, its
+// buttons and system modality, and waits for the answer. Each platform shows
+// a real dialog of its own; tests put a double in its place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnek::platform {
+
+// A native window: an X11 window id or a Win32 HWND. 0 means none.
+using WindowHandle = std::uintptr_t;
+
+enum class MessageButtons : std::uint8_t { ok, yes_no };
+
+// `failed` means the box could not be shown at all.
+enum class MessageAnswer : std::uint8_t { ok, yes, no, failed };
+
+struct MessageBoxRequest {
+    WindowHandle owner = 0;
+    std::string text;
+    std::string caption;
+    MessageButtons buttons = MessageButtons::ok;
+    bool system_modal = true;
+};
+
+// Shows the box and blocks the calling thread until it is answered.
+MessageAnswer show_message_box(const MessageBoxRequest& request);
+
+// Lets a test answer boxes instead of the platform. Returns the handler that
+// was in place; passing nullptr puts the platform's own boxes back.
+using MessageBoxHandler = MessageAnswer (*)(const MessageBoxRequest&);
+MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
+
+}  // namespace tarnek::platform

@@ -1,0 +1,23 @@
+// Process-level services: the executable's folder, the working directory,
+// sleeps and the system timer resolution.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tarnek::platform {
+
+// The folder that holds the running executable, without a trailing separator.
+std::optional<std::string> executable_folder();
+
+// Makes `folder` the working directory; false when the system refused.
+bool set_working_directory(const std::string& folder);
+
+// Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.
+void sleep_ms(unsigned ms);
+
+// Asks for 1 ms timer resolution for the life of the process (Windows; a no-op
+// where sleeps are precise anyway).
+void request_fine_timer_resolution();
+
+}  // namespace tarnek::platform
