@@ -84,6 +84,11 @@ TEST(EntryCheck, AcceptedDecimalEntries) {
         // Ties between neighbouring singles go to the even one.
         {"16777217", 16777216.0f},
         {"16777219", 16777220.0f},
+        // 2^60 + 2^36 is the midpoint of two singles; one above it the
+        // nearest double is the midpoint itself, so a reading through a
+        // double would go to the even 2^60.
+        {"1152921573326323712", 0x1p60f},
+        {"1152921573326323713", 0x1.000002p60f},
         // The bounds: seven digits are compared, the value is rounded.
         {"3.4028235E38", largest},
         {"-3.4028235E38", -largest},
