@@ -13,6 +13,7 @@
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
+#include "tests/support/page_text.h"
 #include "tests/support/thread_waits.h"
 
 namespace tarnek {
@@ -20,6 +21,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using tarnek::testing::wait_until;
+
+std::string page_row(const TextScreen& page, int row) { return tarnek::testing::to_string(page, row); }
 
 constexpr std::string_view long_prompt =
     "Please Enter the Standard Deviation for Predictor X in the Population";
@@ -78,19 +81,13 @@ TextScreen expected_page(const TextScreen& start, std::string_view entry, bool l
     return expected;
 }
 
-std::string row_text(const TextScreen& page, int row) {
-    std::string text;
-    for (int col = 1; col <= screen_columns; ++col) text.push_back(static_cast<char>(cell_at(page, row, col).code));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // Compares every cell and the print position; returns the first difference.
 std::string page_difference(const TextScreen& actual, const TextScreen& expected) {
     for (int row = 1; row <= screen_rows; ++row) {
         for (int col = 1; col <= screen_columns; ++col) {
             if (cell_at(actual, row, col) != cell_at(expected, row, col)) {
-                return "row " + std::to_string(row) + " is \"" + row_text(actual, row) + "\", expected \"" +
-                       row_text(expected, row) + "\"";
+                return "row " + std::to_string(row) + " is \"" + page_row(actual, row) + "\", expected \"" +
+                       page_row(expected, row) + "\"";
             }
         }
     }
@@ -233,14 +230,14 @@ TEST_F(NumericInputTest, RefusedEchoThatScrollsIsUndoneOnTheLastRow) {
     const float value = run_input(typed("123456789a"));
     EXPECT_EQ(value, 123456792.0f);
     EXPECT_EQ(page_difference(displayed_page(), expected_page(start, "123456789", false)), "");
-    EXPECT_EQ(row_text(displayed_page(), 1), "row 1");
+    EXPECT_EQ(page_row(displayed_page(), 1), "row 1");
 }
 
 TEST_F(NumericInputTest, EnterOnTheLastRowScrollsOnce) {
     const TextScreen start = prompt_at_row(24, "Value");
     EXPECT_EQ(run_input({{'4', 0x05}, enter}), 4.0f);
     EXPECT_EQ(page_difference(displayed_page(), expected_page(start, "4", true)), "");
-    EXPECT_EQ(row_text(displayed_page(), 23), "Value? 4");
+    EXPECT_EQ(page_row(displayed_page(), 23), "Value? 4");
     EXPECT_EQ(displayed_page().cursor_row, 24);
 }
 
