@@ -3,6 +3,7 @@
 #include "host/frame_builder.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "host/text_palette.h"
 #include "host/vga_font.h"
@@ -14,6 +15,24 @@ namespace {
 constexpr std::uint32_t state_value(FrameState state) { return static_cast<std::uint32_t>(state); }
 
 constexpr std::size_t index(int value) { return static_cast<std::size_t>(value); }
+
+// For each glyph row byte, its 8 pixels as four pixel pairs, leftmost first,
+// with all ones where a pixel is lit: a scan line is then four branch-free
+// selects on 64-bit words.
+using PixelMasks = std::array<std::uint64_t, 4>;
+constexpr std::array<PixelMasks, 256> glyph_row_masks = [] {
+    std::array<PixelMasks, 256> masks{};
+    for (std::size_t bits = 0; bits < 256; ++bits) {
+        for (std::size_t x = 0; x < 8; ++x) {
+            if ((bits & (0x80u >> x)) == 0) continue;
+            // Pixel x is the low half of pair x / 2 when x is even (little-endian).
+            masks[bits][x / 2] |= std::uint64_t{0xFFFFFFFFu} << (32 * (x % 2));
+        }
+    }
+    return masks;
+}();
+
+constexpr std::uint64_t pixel_pair(std::uint32_t rgb) { return std::uint64_t{rgb} * 0x1'0000'0001u; }
 
 bool blinks(ScreenCell cell) { return (cell.attribute & 0x80u) != 0; }
 
@@ -48,82 +67,155 @@ FrameSlot* claim_slot(FrameSlots& slots) {
 
 }  // namespace
 
-FrameContent read_frame_content(const TextScreen& page, bool phase) {
-    FrameContent content;
-    bool any_blinking = false;
-    for (std::size_t i = 0; i < content.cells.size(); ++i) {
-        const ScreenCell cell = page.cells[i].load();
-        content.cells[i] = cell;
-        any_blinking = any_blinking || blinks(cell);
+bool operator==(const FrameContent& a, const FrameContent& b) {
+    return a.phase == b.phase && a.cursor_cell == b.cursor_cell &&
+           std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+}
+
+void read_frame_content(const TextScreen& page, bool phase, FrameContent& content) {
+    // Four cells per step: this loop is most of the cost of a frame in which
+    // little changed, and the compiler does not unroll loops of atomic loads.
+    static_assert(screen_cells % 4 == 0);
+    unsigned blink_bits = 0;
+    for (std::size_t i = 0; i < content.cells.size(); i += 4) {
+        const ScreenCell a = page.cells[i].load();
+        const ScreenCell b = page.cells[i + 1].load();
+        const ScreenCell c = page.cells[i + 2].load();
+        const ScreenCell d = page.cells[i + 3].load();
+        content.cells[i] = a;
+        content.cells[i + 1] = b;
+        content.cells[i + 2] = c;
+        content.cells[i + 3] = d;
+        blink_bits |= unsigned{a.attribute} | b.attribute | c.attribute | d.attribute;
     }
-    content.phase = phase && any_blinking;
+    content.phase = phase && (blink_bits & 0x80u) != 0;
+    content.cursor_cell = -1;
     const int row = page.cursor_row.load();
     const int col = page.cursor_col.load();
     if (phase && page.cursor_visible.load() != 0 && row >= 1 && row <= screen_rows && col >= 1 &&
         col <= screen_columns) {
         content.cursor_cell = (row - 1) * screen_columns + (col - 1);
     }
-    return content;
 }
 
-void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels) {
-    assert(pixels.size() == index(frame_width * frame_height));
+namespace {
+
+// How one cell is drawn: its glyph and the colours of its pixels, each as a
+// pair of equal pixels.
+struct CellLook {
+    const Glyph* glyph;
+    std::uint64_t background;
+    std::uint64_t glyph_xor_background;  // lit pixels are background ^ this
+    std::uint64_t cursor;
+    int cursor_row;  // -1 when the cell carries no cursor
+};
+
+CellLook look_of(const FrameContent& content, int cell) {
     const ScreenCell shown = content.cells[index(cell)];
-    const unsigned foreground = shown.attribute & 15u;
-    const unsigned background = (shown.attribute >> 4) & 7u;
-    const std::uint32_t background_rgb = text_palette[background];
-    const std::uint32_t foreground_rgb = text_palette[foreground];
+    const std::uint32_t foreground_rgb = text_palette[shown.attribute & 15u];
+    const std::uint32_t background_rgb = text_palette[(shown.attribute >> 4) & 7u];
     // A blinking cell in the hidden half of the cycle draws its glyph in the
     // background colour; the cursor keeps the cell's own foreground.
     const std::uint32_t glyph_rgb = blinks(shown) && content.phase ? background_rgb : foreground_rgb;
-    const Glyph& glyph = vga_font[shown.code];
-    const bool has_cursor = cell == content.cursor_cell;
+    return CellLook{
+        .glyph = &vga_font[shown.code],
+        .background = pixel_pair(background_rgb),
+        .glyph_xor_background = pixel_pair(glyph_rgb ^ background_rgb),
+        .cursor = pixel_pair(foreground_rgb),
+        .cursor_row = cell == content.cursor_cell ? cursor_pixel_row : -1,
+    };
+}
 
+// Draws scan line y (0-15) of a cell into 8 pixels.
+void paint_scan_line(const CellLook& look, int y, std::uint32_t* out) {
+    std::array<std::uint64_t, 4> pairs{};
+    if (y == look.cursor_row) {
+        pairs.fill(look.cursor);
+    } else {
+        const PixelMasks& lit = glyph_row_masks[(*look.glyph)[index(y)]];
+        for (std::size_t k = 0; k < 4; ++k) pairs[k] = look.background ^ (look.glyph_xor_background & lit[k]);
+    }
+    std::memcpy(out, pairs.data(), sizeof pairs);
+}
+
+std::uint32_t* pixel_at(std::span<std::uint32_t> pixels, int x, int y) {
+    return pixels.data() + index(y * frame_width + x);
+}
+
+}  // namespace
+
+void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels) {
+    assert(pixels.size() == index(frame_width * frame_height));
+    const CellLook look = look_of(content, cell);
     const int left = (cell % screen_columns) * 8;
     const int top = (cell / screen_columns) * 16;
-    for (int y = 0; y < 16; ++y) {
-        std::uint32_t* out = pixels.data() + index((top + y) * frame_width + left);
-        if (has_cursor && y == cursor_pixel_row) {
-            for (int x = 0; x < 8; ++x) out[x] = foreground_rgb;
-            continue;
+    for (int y = 0; y < 16; ++y) paint_scan_line(look, y, pixel_at(pixels, left, top + y));
+}
+
+// Scan line by scan line, so the picture is written in order.
+void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels) {
+    assert(pixels.size() == index(frame_width * frame_height));
+    std::array<CellLook, screen_columns> row_looks{};
+    for (int row = 0; row < screen_rows; ++row) {
+        for (int col = 0; col < screen_columns; ++col) {
+            row_looks[index(col)] = look_of(content, row * screen_columns + col);
         }
-        const unsigned bits = glyph[index(y)];
-        for (int x = 0; x < 8; ++x) {
-            out[x] = (bits & (0x80u >> x)) != 0 ? glyph_rgb : background_rgb;
+        for (int y = 0; y < 16; ++y) {
+            std::uint32_t* out = pixel_at(pixels, 0, row * 16 + y);
+            for (const CellLook& look : row_looks) {
+                paint_scan_line(look, y, out);
+                out += 8;
+            }
         }
     }
 }
 
-void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels) {
-    for (int cell = 0; cell < screen_cells; ++cell) paint_cell(content, cell, pixels);
+// Redraws the cells of now_ that look different from `before`, which is what
+// the slot's pixels show.
+void FrameBuilder::redraw_changed_cells(const FrameContent& before,
+                                        std::span<std::uint32_t> pixels) const {
+    // Compare four cells at a time; most of the page is usually unchanged.
+    constexpr int group = 4;
+    static_assert(screen_cells % group == 0 && sizeof(ScreenCell) * group == sizeof(std::uint64_t));
+    for (int first = 0; first < screen_cells; first += group) {
+        std::uint64_t was = 0;
+        std::uint64_t is = 0;
+        std::memcpy(&was, &before.cells[index(first)], sizeof was);
+        std::memcpy(&is, &now_.cells[index(first)], sizeof is);
+        if (was == is) continue;
+        for (int cell = first; cell < first + group; ++cell) {
+            if (before.cells[index(cell)] != now_.cells[index(cell)]) paint_cell(now_, cell, pixels);
+        }
+    }
+    if (before.phase != now_.phase) {
+        for (int cell = 0; cell < screen_cells; ++cell) {
+            const ScreenCell is = now_.cells[index(cell)];
+            if (blinks(is) && is == before.cells[index(cell)]) paint_cell(now_, cell, pixels);
+        }
+    }
+    if (before.cursor_cell != now_.cursor_cell) {
+        if (before.cursor_cell >= 0) paint_cell(now_, before.cursor_cell, pixels);
+        if (now_.cursor_cell >= 0) paint_cell(now_, now_.cursor_cell, pixels);
+    }
 }
 
 bool FrameBuilder::build(const TextScreen& page, FrameSlots& slots, std::uint32_t frame_counter) {
-    const FrameContent now = read_frame_content(page, blink_phase(frame_counter));
-    if (built_any_ && now == last_built_) return false;
+    read_frame_content(page, blink_phase(frame_counter), now_);
+    if (last_built_ != nullptr && now_ == *last_built_) return false;
 
     FrameSlot* const slot = claim_slot(slots);
     if (slot == nullptr) return false;
     slot->sequence.store(++last_sequence_, std::memory_order_relaxed);
 
     SlotMemory& memory = held_[static_cast<std::size_t>(slot - slots.data())];
-    if (!memory.valid) {
-        paint_full_frame(now, slot->pixels);
+    if (memory.valid) {
+        redraw_changed_cells(memory.content, slot->pixels);
     } else {
-        const FrameContent& before = memory.content;
-        const bool phase_changed = before.phase != now.phase;
-        for (int cell = 0; cell < screen_cells; ++cell) {
-            const ScreenCell was = before.cells[index(cell)];
-            const ScreenCell is = now.cells[index(cell)];
-            if (was != is || (phase_changed && blinks(is))) paint_cell(now, cell, slot->pixels);
-        }
-        if (before.cursor_cell >= 0) paint_cell(now, before.cursor_cell, slot->pixels);
-        if (now.cursor_cell >= 0) paint_cell(now, now.cursor_cell, slot->pixels);
+        paint_full_frame(now_, slot->pixels);
     }
     memory.valid = true;
-    memory.content = now;
-    last_built_ = now;
-    built_any_ = true;
+    memory.content = now_;
+    last_built_ = &memory.content;
 
     // Only the builder moves a slot out of state 2, so this exchange succeeds.
     std::uint32_t seen = state_value(FrameState::being_built);

@@ -32,11 +32,11 @@ struct FrameContent {
     std::array<ScreenCell, screen_cells> cells{};
     bool phase = false;
     int cursor_cell = -1;
-    friend bool operator==(const FrameContent&, const FrameContent&) = default;
+    friend bool operator==(const FrameContent& a, const FrameContent& b);
 };
 
 // Reads the page once, as the display sees it for the given blink phase.
-FrameContent read_frame_content(const TextScreen& page, bool phase);
+void read_frame_content(const TextScreen& page, bool phase, FrameContent& content);
 
 // Draws one cell (0-based index) of `content` into a 640 x 400 picture.
 void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);
@@ -46,6 +46,10 @@ void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixe
 
 class FrameBuilder {
 public:
+    FrameBuilder() = default;
+    FrameBuilder(const FrameBuilder&) = delete;  // holds a pointer into itself
+    FrameBuilder& operator=(const FrameBuilder&) = delete;
+
     // Builds a frame of `page` into one of `slots`; false when nothing changed
     // since the last frame built or no slot could be had.
     bool build(const TextScreen& page, FrameSlots& slots, std::uint32_t frame_counter);
@@ -55,9 +59,11 @@ private:
         bool valid = false;  // false until the slot was drawn by this builder
         FrameContent content;
     };
+    void redraw_changed_cells(const FrameContent& before, std::span<std::uint32_t> pixels) const;
+
     std::array<SlotMemory, 3> held_{};
-    FrameContent last_built_;
-    bool built_any_ = false;
+    FrameContent now_;
+    const FrameContent* last_built_ = nullptr;  // what the newest frame shows
     std::uint64_t last_sequence_ = 0;
 };
 
