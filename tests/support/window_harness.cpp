@@ -55,12 +55,25 @@ std::optional<std::string> start_xvfb(std::unique_ptr<ChildProcess>& server) {
     return ":" + number;
 }
 
+// WM_NAME, or the UTF-8 _NET_WM_NAME that toolkits such as SDL set instead.
 std::string title_of(Display* display, Window window) {
     char* name = nullptr;
     std::string title;
     if (XFetchName(display, window, &name) != 0 && name != nullptr) {
         title = name;
         XFree(name);
+    }
+    if (!title.empty()) return title;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (format == 8) title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
     }
     return title;
 }
