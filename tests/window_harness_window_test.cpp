@@ -18,6 +18,10 @@
 #include "host/frame_builder.h"
 #include "platform/native_message_box.h"
 
+// SDL keeps a few allocations of its dialog code for the life of the process;
+// the leak checker of sanitizer builds is told they are not this test's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2"; }
+
 namespace tarnek::testing {
 namespace {
 
