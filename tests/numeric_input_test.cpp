@@ -141,6 +141,7 @@ TEST_F(NumericInputTest, EntryShownAndValueKept) {
         {"-.5\r", "-.5", -0.5f},
         {"12\b\r", "1", 1.0f},
         {"\b\b1\r", "1", 1.0f},
+        {"12a\b\r", "1", 1.0f},          // each redraw starts from the page at the start
         {"1a ,+\x1b\0\r"sv, "1", 1.0f},    // refused keys leave no trace
         {"00\r", "0", 0.0f},
         {"1E+-5\r", "1E+5", 100000.0f},
@@ -163,7 +164,10 @@ TEST_F(NumericInputTest, EntryShownAndValueKept) {
 
 TEST_F(NumericInputTest, KeysWithoutACharacterAreIgnored) {
     const TextScreen start = prompt_at_row(1, "Value");
-    const std::vector<KeySlot> keys = {{0, 0x4B}, {0, 0x48}, {0, 0x3B}, {'7', 0x08}, {0, 0x53}, {0, 0x0F}, enter};
+    // Left, Up, F1, Delete, Shift+Tab, and Alt+N and Alt+M, whose codes are
+    // those of "1" and "2".
+    const std::vector<KeySlot> keys = {{0, 0x4B}, {0, 0x48}, {0, 0x3B}, {'7', 0x08}, {0, 0x53},
+                                       {0, 0x0F}, {0, 0x31}, {0, 0x32}, enter};
     EXPECT_EQ(run_input(keys), 7.0f);
     EXPECT_EQ(page_difference(displayed_page(), expected_page(start, "7", true)), "");
 }
