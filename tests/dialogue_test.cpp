@@ -204,6 +204,19 @@ TEST_F(DialogueTest, KeysTypedAheadReachTheFirstPrompt) {
     EXPECT_EQ(row_text(22), "                *** Estimated Power = .1809371 ***");
 }
 
+TEST_F(DialogueTest, KeyTypedWhileTheResultsPrintIsThrownAway) {
+    testing::MessageBoxDouble boxes;
+    start();
+    answer({"0.3", "0.1", "0.2", "60", "60", "1"});
+    type("1\rx");  // the x waits in the buffer while the results print
+    ASSERT_TRUE(wait_for(closing_message_shown));
+    platform::sleep_ms(300);
+    EXPECT_FALSE(parked()) << "the early key must not end the program";
+    type(" ");
+    ASSERT_TRUE(wait_for(parked));
+    EXPECT_EQ(run_control().end_requested.load(), 1);
+}
+
 TEST_F(DialogueTest, CloseRequestWhileAPromptWaitsParksWithoutALineEnd) {
     testing::MessageBoxDouble boxes;
     start();

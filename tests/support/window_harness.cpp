@@ -251,6 +251,23 @@ void WindowHarness::send_key(unsigned code, bool down) {
     std::this_thread::sleep_for(key_gap);
 }
 
+void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys) {
+    if (display_ == nullptr) return;
+    focus(window);
+    std::vector<unsigned> codes;
+    for (const std::string& key : keys) {
+        const KeySym symbol = XStringToKeysym(key.c_str());
+        EXPECT_NE(symbol, static_cast<KeySym>(NoSymbol)) << "unknown key name " << key;
+        codes.push_back(key_code(symbol));
+    }
+    for (const unsigned code : codes) {
+        XTestFakeKeyEvent(x(display_), code, True, CurrentTime);
+        XTestFakeKeyEvent(x(display_), code, False, CurrentTime);
+    }
+    XSync(x(display_), False);
+    std::this_thread::sleep_for(key_gap);
+}
+
 void WindowHarness::press_chord(WindowId window, const std::vector<std::string>& keys) {
     if (display_ == nullptr) return;
     focus(window);
