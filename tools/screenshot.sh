@@ -4,8 +4,9 @@
 #   tools/screenshot.sh OUTPUT.png [PROGRAM [ARGUMENTS...]]
 #
 # PROGRAM defaults to build/tarnek. The picture is taken SETTLE seconds
-# (default 1) after the window titled "Untitled" appears. Needs Xvfb,
-# xwininfo (x11-utils) and import (imagemagick).
+# (default 1) after the window titled "Untitled" appears, or after the values
+# in ANSWERS (separated by spaces) have been typed into it, each with Enter. Needs Xvfb, xwininfo
+# (x11-utils), import (imagemagick) and, for ANSWERS, xdotool.
 set -euo pipefail
 
 output=${1:?usage: $0 OUTPUT.png [PROGRAM [ARGUMENTS...]]}
@@ -39,6 +40,14 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || { echo "no window titled Untitled appeared" >&2; exit 1; }
 
+if [ -n "${ANSWERS:-}" ]; then
+  sleep 0.5
+  xdotool windowfocus "$window"
+  for answer in $ANSWERS; do
+    xdotool type --delay 40 "$answer"
+    xdotool key Return
+  done
+fi
 sleep "$settle"
 import -window "$window" "$output"
 echo "$output"
