@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/dialogue_pages.h"
 #include "tests/support/window_harness.h"
 
 namespace tarnek::testing {
@@ -52,6 +53,12 @@ public:
 
     bool shows_closing_message() { return wait_for_row(25, "Press any key to continue"); }
 
+    // Presses a key and gives the exit status it leads to.
+    std::optional<int> end_with_key(const std::string& key) {
+        harness_.press_key(window_, key);
+        return process_->wait_for_exit(exit_timeout);
+    }
+
 private:
     WindowHarness& harness_;
     std::unique_ptr<ChildProcess> process_;
@@ -64,33 +71,7 @@ TEST(TarnekWindow, FirstScreenBeforeAnyAnswer) {
     ASSERT_TRUE(harness.ok());
     TarnekRun run(harness);
     ASSERT_TRUE(run.start());
-    const std::vector<std::string> rows = {
-        "",
-        "",
-        "                            TARNEK:",
-        "THIS PROGRAM ESTIMATES THE STATISTICAL POWER TO DETECT A",
-        "DICHOTOMOUS MODERATOR VARIABLE USING MODERATED MULTIPLE REGRESSION (MMR)",
-        "FOR SPECIFIED CONDITIONS OF:",
-        "              (A) MODERATING EFFECT SIZE,",
-        "              (B) TOTAL SAMPLE SIZE,",
-        "              (C) SAMPLE SIZES IN MODERATOR-BASED SUBGROUPS,",
-        "              (D) PREDICTOR-MODERATOR INTERCORRELATION, AND",
-        "              (E) PREDICTOR VARIABLE RANGE RESTRICTION",
-        "",
-        "Citation:",
-        "TARNEK Project Team (2026). TARNEK: estimating the statistical power of a",
-        "   moderated multiple regression to detect dichotomous moderators (Version 1.0).",
-        "   (TARNEK Technical Note 1), Example Press, Example City.",
-        "",
-        "Contact information:",
-        " TARNEK Project",
-        " Example Institute, 1234 Example Road, Example City",
-        " http://www.tarnek.example.org",
-        "",
-        "Please Enter the Correlation Between Predictor X and Criterion Y",
-        first_prompt,
-        "",
-    };
+    const auto& rows = first_screen_rows;
     const ScreenImage& screen = run.screen();
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(screen.row_text(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
@@ -116,35 +97,9 @@ TEST(TarnekWindow, WorkedExampleEndsWithTheResultAndAKey) {
     run.answer({"0.1", "0.2", "60", "60", "1", "1"});
     ASSERT_TRUE(run.shows_closing_message());
 
-    const std::vector<std::string> rows = {
-        "TARNEK Project Team (2026). TARNEK: estimating the statistical power of a",
-        "   moderated multiple regression to detect dichotomous moderators (Version 1.0).",
-        "   (TARNEK Technical Note 1), Example Press, Example City.",
-        "",
-        "Contact information:",
-        " TARNEK Project",
-        " Example Institute, 1234 Example Road, Example City",
-        " http://www.tarnek.example.org",
-        "",
-        "Please Enter the Correlation Between Predictor X and Criterion Y",
-        "                 for GROUP 1? 0.3",
-        "Please Enter the Correlation Between Predictor X and Criterion Y",
-        "                 for GROUP 2? 0.1",
-        "",
-        "Please Enter the Correlation Between Predictors X and Z",
-        "                 for the Complete Sample? 0.2",
-        "Please Enter the Sample Size for GROUP 1? 60",
-        "Please Enter the Sample Size for GROUP 2? 60",
-        "Please Enter the Standard Deviation for Predictor X in the Sample? 1",
-        "Please Enter the Standard Deviation for Predictor X in the Population? 1",
-        "",
-        "                *** Estimated Power = .1809371 ***",
-        "                *** 95% CI = 6.465056E-02 to .3391608 ***",
-        "",
-        "Press any key to continue",
-    };
+    const auto& rows = worked_example_final_rows;
     // The result lines blink: wait for a picture in their visible half.
-    ASSERT_TRUE(run.wait_for_row(22, rows[21]));
+    ASSERT_TRUE(run.wait_for_row(22, std::string(rows[21])));
     for (int row = 1; row <= 25; ++row)
         EXPECT_EQ(run.screen().row_text(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
     EXPECT_EQ(run.screen().row_attributes(22)[16], 0x0F);
@@ -154,8 +109,7 @@ TEST(TarnekWindow, WorkedExampleEndsWithTheResultAndAKey) {
     EXPECT_NE(blinking.find('H'), std::string::npos) << blinking;
     EXPECT_EQ(blink_pattern(harness.sample(run.window(), 10, 40ms), {25, 1}), std::string(10, 'V'));
 
-    harness.press_key(run.window(), "space");
-    EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
+    EXPECT_EQ(run.end_with_key("space"), 0);
 }
 
 TEST(TarnekWindow, ResultLinesOfTheOtherExamples) {
@@ -188,8 +142,7 @@ TEST(TarnekWindow, ResultLinesOfTheOtherExamples) {
         ASSERT_TRUE(run.shows_closing_message());
         ASSERT_TRUE(run.wait_for_row(22, c.power));
         EXPECT_EQ(run.screen().row_text(23), c.interval);
-        harness.press_key(run.window(), "Escape");
-        EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
+        EXPECT_EQ(run.end_with_key("Escape"), 0);
     }
 }
 
@@ -207,8 +160,7 @@ TEST(TarnekWindow, ImpossibleCorrelationDialogAnsweredYesThenNo) {
         ASSERT_TRUE(run.shows_closing_message());
         ASSERT_TRUE(run.wait_for_row(22, "                *** Estimated Power = 9.856754E-02 ***"));
         EXPECT_EQ(run.screen().row_text(23), "                *** 95% CI = 1.867229E-02 to .2312265 ***");
-        harness.press_key(run.window(), "Return");
-        EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
+        EXPECT_EQ(run.end_with_key("Return"), 0);
     }
     {
         TarnekRun run(harness);
@@ -242,8 +194,7 @@ TEST(TarnekWindow, TwoBadCorrelationsGiveTwoDialogs) {
     }
     ASSERT_TRUE(run.shows_closing_message());
     EXPECT_TRUE(harness.no_message_box_within(200ms));
-    harness.press_key(run.window(), "Return");
-    EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
+    EXPECT_EQ(run.end_with_key("Return"), 0);
 }
 
 TEST(TarnekWindow, LongAnswerWrapsPastColumn80) {
@@ -266,8 +217,7 @@ TEST(TarnekWindow, LongAnswerWrapsPastColumn80) {
     ASSERT_TRUE(run.shows_closing_message());
     // The page scrolls from the bottom: the extra row only pushes the top off.
     ASSERT_TRUE(run.wait_for_row(22, "                *** Estimated Power = 7.706662E-02 ***"));
-    harness.press_key(run.window(), "Return");
-    EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
+    EXPECT_EQ(run.end_with_key("Return"), 0);
 }
 
 TEST(TarnekWindow, KeyTypedWithTheLastAnswerIsThrownAwayByTheClosingDrain) {
@@ -281,8 +231,7 @@ TEST(TarnekWindow, KeyTypedWithTheLastAnswerIsThrownAwayByTheClosingDrain) {
     ASSERT_TRUE(run.shows_closing_message());
     std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(run.process().running()) << "the early key must not end the program";
-    harness.press_key(run.window(), "Return");
-    EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
+    EXPECT_EQ(run.end_with_key("Return"), 0);
 }
 
 TEST(TarnekWindow, CloseButtonDuringInputAndDuringTheFinalWait) {
