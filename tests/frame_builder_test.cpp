@@ -150,7 +150,7 @@ TEST(FrameBuilder, IncrementalFramesEqualFullRedraws) {
     }
 }
 
-struct Hand_over_case {
+struct HandOverCase {
     const char* name;
     std::array<std::pair<FrameState, std::uint64_t>, 3> before;
     int chosen;  // index of the slot shown afterwards, -1 for none
@@ -160,7 +160,7 @@ struct Hand_over_case {
 
 TEST(FrameSlots, DisplayTakesNewestReadyFrameAndFreesOlderOnes) {
     using enum FrameState;
-    const Hand_over_case cases[] = {
+    const HandOverCase cases[] = {
         {"nothing built", {{{free, 0}, {free, 0}, {free, 0}}}, -1, false, {free, free, free}},
         {"first frame", {{{free, 0}, {ready, 1}, {free, 0}}}, 1, true, {free, on_display, free}},
         {"newest of two, old shown freed",
@@ -173,7 +173,7 @@ TEST(FrameSlots, DisplayTakesNewestReadyFrameAndFreesOlderOnes) {
          {{{on_display, 4}, {ready, 5}, {being_built, 6}}}, 1, true,
          {free, on_display, being_built}},
     };
-    for (const Hand_over_case& c : cases) {
+    for (const HandOverCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto slots = std::make_unique<FrameSlots>();
         for (std::size_t i = 0; i < 3; ++i) set_state((*slots)[i], c.before[i].first, c.before[i].second);
