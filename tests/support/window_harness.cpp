@@ -205,7 +205,8 @@ std::vector<ScreenImage> WindowHarness::sample(WindowId window, int count,
 
 WindowHarness::Size WindowHarness::window_size(WindowId window) {
     XWindowAttributes attributes{};
-    if (display_ == nullptr || XGetWindowAttributes(x(display_), window, &attributes) == 0) return {};
+    if (display_ == nullptr || XGetWindowAttributes(x(display_), window, &attributes) == 0)
+        return {};
     return {attributes.width, attributes.height};
 }
 
@@ -264,7 +265,9 @@ void WindowHarness::press_chord(WindowId window, const std::vector<std::string>&
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) send_key(*code, false);
 }
 
-void WindowHarness::press_key(WindowId window, const std::string& key) { press_chord(window, {key}); }
+void WindowHarness::press_key(WindowId window, const std::string& key) {
+    press_chord(window, {key});
+}
 
 void WindowHarness::type_text(WindowId window, const std::string& text) {
     if (display_ == nullptr) return;
@@ -273,11 +276,13 @@ void WindowHarness::type_text(WindowId window, const std::string& text) {
     const unsigned shift = key_code(XK_Shift_L);
     for (char c : text) {
         // Printable ASCII keysyms equal their character codes.
-        const KeySym symbol = c == '\n' ? XK_Return : c == '\b' ? XK_BackSpace
-                                                                 : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeySym symbol = c == '\n'   ? XK_Return
+                              : c == '\b' ? XK_BackSpace
+                                          : static_cast<KeySym>(static_cast<unsigned char>(c));
         const unsigned code = key_code(symbol);
-        const bool shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol &&
-                             XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1) == symbol;
+        const bool shifted =
+            XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol &&
+            XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1) == symbol;
         if (shifted) send_key(shift, true);
         send_key(code, true);
         send_key(code, false);
