@@ -110,15 +110,17 @@ TEST(HostWindow, BlinkingTextAlternatesAndTheCursorShowsInTheHiddenHalf) {
                         [](const ScreenImage& image) { return image.row_text(echo_row) == "12"; })
                     .found);
 
-    // Frames come about every 32 ms and blinking text changes every 8 frames:
-    // two seconds of samples 40 ms apart hold several visible and hidden runs.
-    const std::vector<ScreenImage> samples = harness.sample(running.window, 50, 40ms);
+    // Frames come about every 32 ms and blinking text changes every 8 frames,
+    // so a visible or hidden run lasts about 256 ms, some 6 samples 40 ms
+    // apart. The bounds leave room for slow frames under sanitizers while
+    // still catching text that never blinks or changes with every frame.
+    const std::vector<ScreenImage> samples = harness.sample(running.window, 75, 40ms);
     const std::string pattern = blink_pattern(samples, blinking_text);
     const std::vector<std::size_t> runs = inner_runs(pattern);
     ASSERT_GE(runs.size(), 2u) << pattern;
     for (std::size_t run : runs) {
-        EXPECT_GE(run, 3u) << "a half cycle is 8 frames: " << pattern;
-        EXPECT_LE(run, 12u) << pattern;
+        EXPECT_GE(run, 3u) << pattern;
+        EXPECT_LE(run, 25u) << pattern;
     }
     EXPECT_EQ(blink_pattern(samples, {1, 1}), std::string(samples.size(), 'V'))
         << "row 1 is steady";

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace tarnek::testing {
@@ -160,13 +161,22 @@ std::optional<ScreenImage> WindowHarness::capture(WindowId window) {
     XImage* image = XGetImage(display, window, 0, 0, ScreenImage::width, ScreenImage::height,
                               AllPlanes, ZPixmap);
     if (image == nullptr) return std::nullopt;
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(ScreenImage::width * ScreenImage::height));
+    std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(ScreenImage::width * ScreenImage::height));
+    const bool plain_rgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                           image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                           image->blue_mask == 0xFF;
     for (int y = 0; y < ScreenImage::height; ++y) {
-        for (int px = 0; px < ScreenImage::width; ++px) {
-            const unsigned long value = XGetPixel(image, px, y);
-            // Depth 24 TrueColor: 0xRRGGBB in the low bits, as the palette is.
-            pixels.push_back(static_cast<std::uint32_t>(value & 0xFFFFFFu));
+        std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y * ScreenImage::width);
+        if (plain_rgb) {
+            // Depth 24 TrueColor, as Xvfb gives it: the palette's 0xRRGGBB.
+            std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                        ScreenImage::width * sizeof(std::uint32_t));
+            for (int px = 0; px < ScreenImage::width; ++px) row[px] &= 0xFFFFFFu;
+        } else {
+            for (int px = 0; px < ScreenImage::width; ++px) {
+                row[px] = static_cast<std::uint32_t>(XGetPixel(image, px, y) & 0xFFFFFFu);
+            }
         }
     }
     XDestroyImage(image);
@@ -309,7 +319,8 @@ std::optional<WindowHarness::TopLevel> WindowHarness::wait_for_message_box(
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
         for (const TopLevel& window : top_level_windows()) {
-            if (window.title != "Untitled") return window;
+            // A box may be mapped a moment before its caption is set.
+            if (!window.title.empty() && window.title != "Untitled") return window;
         }
         std::this_thread::sleep_for(poll_interval);
     } while (std::chrono::steady_clock::now() < deadline);
