@@ -257,5 +257,26 @@ TEST(FrameSlots, ConcurrentHandOverShowsWholeFrames) {
     EXPECT_EQ(mixed, 0);
 }
 
+// The supervisor's build_frame on the process's own page, slots and counter.
+TEST(BuildFrame, DrawsTheDisplayedPageWithTheBlinkPhaseOfTheFrameCount) {
+    displayed_page() = TextScreen{};
+    set_cell(displayed_page(), 1, 1, {'T', 0x8F});
+    build_frame();
+    FrameChoice choice = choose_frame_to_show();
+    ASSERT_NE(choice.slot, nullptr);
+    EXPECT_TRUE(choice.changed);
+    EXPECT_EQ(compare_with_reference(choice.slot->pixels, displayed_page(), frame_count()), "");
+
+    build_frame();
+    EXPECT_FALSE(choose_frame_to_show().changed) << "nothing changed, nothing new to show";
+
+    while (!blink_phase(frame_count())) advance_frame_count();
+    build_frame();
+    choice = choose_frame_to_show();
+    ASSERT_TRUE(choice.changed);
+    EXPECT_EQ(compare_with_reference(choice.slot->pixels, displayed_page(), frame_count()), "");
+    EXPECT_EQ(choice.slot->pixels[2 * frame_width + 1], 0u) << "the blinking T is hidden";
+}
+
 }  // namespace
 }  // namespace tarnek
