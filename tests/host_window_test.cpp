@@ -25,6 +25,7 @@ struct RunningProbe {
     WindowId window = 0;
 
     bool start() {
+        if (!process->started()) return false;
         const auto found = harness.program_window();
         if (!found) return false;
         window = *found;
@@ -51,6 +52,7 @@ TEST(HostWindow, FirstPictureShowsWhatWasPrintedBeforeTheWindowExisted) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
     auto process = harness.launch(probe, {});
+    ASSERT_TRUE(process->started());
     const auto window = harness.program_window();
     ASSERT_TRUE(window.has_value());
     EXPECT_EQ(harness.window_size(*window), (WindowHarness::Size{640, 400}));
