@@ -31,7 +31,8 @@ public:
     OwnWindow(const std::string& display_name, const TextScreen& page) {
         display_ = XOpenDisplay(display_name.c_str());
         if (display_ == nullptr) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 640, 400, 0, 0, 0);
+        window_ =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 640, 400, 0, 0, 0);
         XStoreName(display_, window_, "Untitled");
         delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display_, window_, &delete_window_, 1);

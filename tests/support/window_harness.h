@@ -64,7 +64,8 @@ public:
         bool found = false;
         ScreenImage last;  // the last picture read, for the failure message
     };
-    ScreenWait wait_for_screen(WindowId window, const std::function<bool(const ScreenImage&)>& wanted,
+    ScreenWait wait_for_screen(WindowId window,
+                               const std::function<bool(const ScreenImage&)>& wanted,
                                std::chrono::milliseconds timeout = screen_timeout);
     // `count` pictures, `interval` apart.
     std::vector<ScreenImage> sample(WindowId window, int count, std::chrono::milliseconds interval);
@@ -91,7 +92,8 @@ public:
     void send_close_request(WindowId window);
 
     // A top-level window other than the program's, i.e. a message box.
-    std::optional<TopLevel> wait_for_message_box(std::chrono::milliseconds timeout = screen_timeout);
+    std::optional<TopLevel> wait_for_message_box(
+        std::chrono::milliseconds timeout = screen_timeout);
     // True when no message box appeared within `duration`.
     bool no_message_box_within(std::chrono::milliseconds duration);
     // SDL's dialogs: "Return" picks the default (Yes or OK), "Escape" No.
