@@ -262,16 +262,21 @@ void WindowHarness::send_key(unsigned code, bool down) {
     std::this_thread::sleep_for(key_gap);
 }
 
-void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys) {
-    if (display_ == nullptr) return;
-    focus(window);
+std::vector<unsigned> WindowHarness::key_codes(const std::vector<std::string>& keys) {
     std::vector<unsigned> codes;
     for (const std::string& key : keys) {
         const KeySym symbol = XStringToKeysym(key.c_str());
         EXPECT_NE(symbol, static_cast<KeySym>(NoSymbol)) << "unknown key name " << key;
-        codes.push_back(key_code(symbol));
+        codes.push_back(symbol == NoSymbol ? 0 : key_code(symbol));
     }
-    for (const unsigned code : codes) {
+    return codes;
+}
+
+void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys) {
+    if (display_ == nullptr) return;
+    focus(window);
+    for (const unsigned code : key_codes(keys)) {
+        if (code == 0) continue;
         XTestFakeKeyEvent(x(display_), code, True, CurrentTime);
         XTestFakeKeyEvent(x(display_), code, False, CurrentTime);
     }
@@ -282,12 +287,7 @@ void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<s
 void WindowHarness::press_chord(WindowId window, const std::vector<std::string>& keys) {
     if (display_ == nullptr) return;
     focus(window);
-    std::vector<unsigned> codes;
-    for (const std::string& key : keys) {
-        const KeySym symbol = XStringToKeysym(key.c_str());
-        EXPECT_NE(symbol, static_cast<KeySym>(NoSymbol)) << "unknown key name " << key;
-        codes.push_back(symbol == NoSymbol ? 0 : key_code(symbol));
-    }
+    const std::vector<unsigned> codes = key_codes(keys);
     for (unsigned code : codes) send_key(code, true);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) send_key(*code, false);
 }

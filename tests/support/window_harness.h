@@ -102,6 +102,7 @@ public:
 private:
     void focus(WindowId window);
     unsigned key_code(unsigned long keysym);
+    std::vector<unsigned> key_codes(const std::vector<std::string>& key_names);
     void send_key(unsigned code, bool down);
 
     std::unique_ptr<ChildProcess> server_;
