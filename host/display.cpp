@@ -87,8 +87,12 @@ void show_frame() {
     const FrameSlot* slot = picture.slot;
     if (!paused) slot = choose_frame_to_show().slot;
 
-    picture.width = glutGet(GLUT_WINDOW_WIDTH);
-    picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+    // The size comes from the reshape callback: asking freeglut costs a round
+    // trip to the X server on every redraw.
+    if (picture.width == 0) {
+        picture.width = glutGet(GLUT_WINDOW_WIDTH);
+        picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+    }
     if (!picture.full_screen && (picture.width != frame_width || picture.height != frame_height)) {
         glutReshapeWindow(frame_width, frame_height);
     }
