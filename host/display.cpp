@@ -98,9 +98,11 @@ void show_frame() {
     }
 
     const bool damaged = platform::take_window_damage();
-    const bool same_size = picture.width == picture.drawn_width && picture.height == picture.drawn_height;
-    const bool same_frame = slot == picture.slot &&
-                            (slot == nullptr || slot->sequence.load(std::memory_order_relaxed) == picture.sequence);
+    const bool same_size =
+        picture.width == picture.drawn_width && picture.height == picture.drawn_height;
+    const bool same_frame =
+        slot == picture.slot &&
+        (slot == nullptr || slot->sequence.load(std::memory_order_relaxed) == picture.sequence);
     const bool drawn_before = picture.drawn_width != 0;
     if (same_frame && same_size && !damaged && drawn_before) return;
     draw(slot);

@@ -1,6 +1,8 @@
 #include "host/window.h"
 
+// GLEW must come before any other GL header; a block of its own keeps it first.
 #include <GL/glew.h>
+
 #include <GL/freeglut.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "console/run_control.h"
 #include "host/display.h"
+#include "host/frame_slots.h"
 #include "host/glut_keys.h"
 #include "host/key_handlers.h"
 #include "platform/message_box.h"
@@ -79,7 +82,8 @@ void report_glew_failure(GLenum error) {
 void place_window() {
     const int screen_width = glutGet(GLUT_SCREEN_WIDTH);
     const int screen_height = glutGet(GLUT_SCREEN_HEIGHT);
-    glutInitWindowPosition(std::max((screen_width - 640) / 2, 0), std::max((screen_height - 400) / 2, 0));
+    glutInitWindowPosition(std::max((screen_width - frame_width) / 2, 0),
+                           std::max((screen_height - frame_height) / 2, 0));
 }
 
 }  // namespace
@@ -87,7 +91,7 @@ void place_window() {
 void open_window(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
-    glutInitWindowSize(640, 400);
+    glutInitWindowSize(frame_width, frame_height);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) std::exit(1);
     place_window();
     // Should the window ever be destroyed after all, the loop goes on and the
@@ -113,6 +117,9 @@ void open_window(int& argc, char** argv) {
     glutMotionFunc(on_mouse_motion);
     glutPassiveMotionFunc(on_mouse_motion);
     glutCloseFunc(on_window_close);
+    // Key repeat stays as the user has set it up: glutSetKeyRepeat would
+    // change it for the whole X server. freeglut delivers the repeats, and
+    // each becomes one more keystroke, as on a PC keyboard.
     set_full_screen_step(step_full_screen);
 }
 

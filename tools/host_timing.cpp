@@ -53,7 +53,8 @@ std::optional<Window> find_viewable_window(Display* display) {
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
+    if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children,
+                    &count)) {
         return std::nullopt;
     }
     std::optional<Window> found;
@@ -81,7 +82,8 @@ bool has_picture(Display* display, Window window) {
     if (image == nullptr) return false;
     bool lit = false;
     for (int y = 0; y < image->height && !lit; ++y) {
-        for (int x = 0; x < image->width && !lit; ++x) lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+        for (int x = 0; x < image->width && !lit; ++x)
+            lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
     }
     XDestroyImage(image);
     return lit;
