@@ -114,6 +114,9 @@ void on_reshape(int width, int height) {
     glutPostRedisplay();
 }
 
+// Without a window manager freeglut places a full-screen window off by the
+// window's own position, so the window goes to the corner first; leaving full
+// screen puts it back where it was, at the frame's size.
 void step_full_screen() {
     picture.full_screen = !picture.full_screen;
     if (picture.full_screen) {

@@ -6,7 +6,6 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "console/run_control.h"
@@ -14,6 +13,7 @@
 #include "host/frame_slots.h"
 #include "host/glut_keys.h"
 #include "host/key_handlers.h"
+#include "host/supervisor.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/process.h"
@@ -59,6 +59,9 @@ void on_mouse_motion(int, int) {}
 
 void on_window_close() { run_control().close_requests.fetch_or(1, std::memory_order_relaxed); }
 
+// Paces the display: a redraw request about every 16 ms, the 4 ms sleep
+// counted into the interval. It is also the window thread's moment to take
+// the keys that freeglut does not report.
 void on_redraw_timer(int) {
     glutPostRedisplay();
     platform::drain_unreported_keys(hand_over_unreported_key);
@@ -92,7 +95,7 @@ void open_window(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     glutInitWindowSize(frame_width, frame_height);
-    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) std::exit(1);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
     place_window();
     // Should the window ever be destroyed after all, the loop goes on and the
     // supervisor ends the process.
@@ -108,6 +111,9 @@ void open_window(int& argc, char** argv) {
 
     glutDisplayFunc(show_frame);
     glutTimerFunc(first_redraw_ms, on_redraw_timer, 0);
+    // Key repeat stays as the user has set it up: glutSetKeyRepeat would
+    // change it for the whole X server. freeglut delivers the repeats, and
+    // each becomes one more keystroke, as on a PC keyboard.
     glutKeyboardFunc(on_character_down);
     glutKeyboardUpFunc(on_character_up);
     glutSpecialFunc(on_special_down);
@@ -117,9 +123,6 @@ void open_window(int& argc, char** argv) {
     glutMotionFunc(on_mouse_motion);
     glutPassiveMotionFunc(on_mouse_motion);
     glutCloseFunc(on_window_close);
-    // Key repeat stays as the user has set it up: glutSetKeyRepeat would
-    // change it for the whole X server. freeglut delivers the repeats, and
-    // each becomes one more keystroke, as on a PC keyboard.
     set_full_screen_step(step_full_screen);
 }
 
