@@ -42,11 +42,26 @@ idle_cpu() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 worst() { sort -n | tail -1; }
 
+# Ticks of every thread of process $1, one "tid name ticks" line each.
+thread_ticks() {
+    for task in /proc/"$1"/task/*; do
+        echo "$(basename "$task") $(tr ' ' '_' <"$task/comm") $(awk '{ print $14 + $15 }' "$task/stat")"
+    done | sort
+}
+
 "$program" >/dev/null 2>&1 &
 subject=$!
+sleep 2
+thread_ticks "$subject" >"$work/threads_before.txt"
 subject_cpu=$(idle_cpu "$subject")
+thread_ticks "$subject" >"$work/threads_after.txt"
 kill "$subject"; wait "$subject" 2>/dev/null || true
 echo "idle CPU, $(basename "$program") at its prompt: $subject_cpu % of one core"
+# The same 12 s split by thread: the GL driver's own workers apart.
+join "$work/threads_before.txt" "$work/threads_after.txt" | awk -v t="$ticks" '
+    { d = $5 - $3; if ($2 ~ /^llvmpipe/) gl += d; else if (d > 0) own[$1 " " $2] = d }
+    END { for (k in own) printf "  thread %s: %.2f %%\n", k, 100 * own[k] / (12 * t);
+          printf "  GL driver workers: %.2f %%\n", 100 * gl / (12 * t) }' | sort
 if command -v xterm >/dev/null; then
     xterm -e sh -c 'sleep 30' &
     terminal=$!
