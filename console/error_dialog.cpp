@@ -1,13 +1,13 @@
 #include "console/error_dialog.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "console/run_control.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 
 namespace tarnek {
 namespace {
@@ -62,7 +62,7 @@ void show_error_dialog() {
         box.caption = std::move(texts.caption);
     } catch (const std::bad_alloc&) {
         // Without storage there is nothing to show; the process ends quietly.
-        std::exit(0);
+        platform::end_process(0);
     }
     box.owner = control.owner_window.load(std::memory_order_acquire);
     box.buttons = platform::MessageButtons::yes_no;

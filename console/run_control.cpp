@@ -40,7 +40,7 @@ const char* fatal_caption(std::uint32_t code) {
     box.buttons = platform::MessageButtons::ok;
     box.system_modal = true;
     platform::show_message_box(box);
-    std::exit(0);
+    platform::end_process(0);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ double guarded_log(double x) {
 
 void on_arithmetic_fault(int /*signal_number*/) {
     raise_error(division_by_zero_fault);
-    std::_Exit(0);  // not reached: error 11 is fatal
+    platform::end_process(0);  // not reached: error 11 is fatal
 }
 
 void prepare_program_thread_arithmetic() {

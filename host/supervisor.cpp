@@ -1,7 +1,5 @@
 #include "host/supervisor.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "console/run_control.h"
 #include "host/frame_slots.h"
@@ -44,12 +42,7 @@ void shut_down_process() {
     while (control.stopped_threads.load(std::memory_order_acquire) != all_threads_stopped) {
         platform::sleep_ms(stop_poll_ms);
     }
-    end_process(0);
-}
-
-void end_process(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
+    platform::end_process(0);
 }
 
 }  // namespace tarnek

@@ -95,7 +95,7 @@ void open_window(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     glutInitWindowSize(frame_width, frame_height);
-    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) platform::end_process(1);
     place_window();
     // Should the window ever be destroyed after all, the loop goes on and the
     // supervisor ends the process.

@@ -13,6 +13,11 @@ std::optional<std::string> executable_folder();
 // Makes `folder` the working directory; false when the system refused.
 bool set_working_directory(const std::string& folder);
 
+// Ends the process at once with `status`, after flushing what was printed.
+// No exit handlers run: freeglut's would tear the library down under the
+// window thread, which then ends the process with status 1 itself.
+[[noreturn]] void end_process(int status);
+
 // Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.
 void sleep_ms(unsigned ms);
 
