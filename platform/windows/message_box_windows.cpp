@@ -1,0 +1,26 @@
+// Message boxes on Windows: MessageBoxA, owned by the program window so that
+// it stays in front of it, and system-modal so that it stays in front of
+// everything else until it is answered.
+#include <windows.h>
+
+#include "platform/native_message_box.h"
+
+namespace tarnek::platform {
+
+MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
+    const bool asks = request.buttons == MessageButtons::yes_no;
+    UINT style = asks ? MB_YESNO : MB_OK;
+    if (request.system_modal) style |= MB_SYSTEMMODAL;
+    // WindowHandle holds an HWND as an integer; the conversion back is the
+    // one place where the handle becomes a pointer again.
+    const auto owner = reinterpret_cast<HWND>(request.owner);  // NOLINT(performance-no-int-to-ptr)
+    switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), style)) {
+        case 0: return MessageAnswer::failed;
+        case IDYES: return MessageAnswer::yes;
+        case IDNO: return MessageAnswer::no;
+        case IDOK: return MessageAnswer::ok;
+        default: return asks ? MessageAnswer::no : MessageAnswer::ok;
+    }
+}
+
+}  // namespace tarnek::platform
