@@ -39,6 +39,7 @@ struct FrameChoice {
     bool changed = false;
 };
 FrameChoice choose_frame_to_show();
+FrameChoice choose_frame_to_show(FrameSlots& slots);
 
 // Supervisor thread: builds a frame of the displayed page, skipping the work
 // when nothing it would show has changed.

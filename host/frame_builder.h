@@ -1,0 +1,70 @@
+// Turns the text page into a 640 x 400 picture in one of the frame slots.
+//
+// The builder remembers, for every slot, which page content it last drew
+// there, so a new frame redraws only the cells that look different from what
+// that slot already holds; when nothing on the page would look different from
+// the frame built last, it builds nothing. The pixels always equal those of a
+// full redraw (paint_full_frame).
+//
+// Owned and used by the supervisor thread alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "console/text_screen.h"
+#include "host/frame_slots.h"
+
+namespace tarnek {
+
+// Scan row of a cell that carries the text cursor (rows 0-15 from the top).
+// The program only ever uses the one-row cursor of start and end line 4.
+inline constexpr int cursor_pixel_row = 14;
+
+// Blink phase for a frame counter value: on while bit 3 is set.
+constexpr bool blink_phase(std::uint32_t frame_counter) { return (frame_counter & 8u) != 0; }
+
+// What a frame shows: the cells, the blink phase and the cell that carries the
+// cursor (-1 when none is drawn). The phase is kept false when no cell blinks,
+// since it then changes no pixel; that lets equal pictures compare equal.
+struct FrameContent {
+    std::array<ScreenCell, screen_cells> cells{};
+    bool phase = false;
+    int cursor_cell = -1;
+    friend bool operator==(const FrameContent& a, const FrameContent& b);
+};
+
+// Reads the page once, as the display sees it for the given blink phase.
+void read_frame_content(const TextScreen& page, bool phase, FrameContent& content);
+
+// Draws one cell (0-based index) of `content` into a 640 x 400 picture.
+void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);
+
+// Draws every cell: the reference that incremental frames must equal.
+void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels);
+
+class FrameBuilder {
+public:
+    FrameBuilder() = default;
+    FrameBuilder(const FrameBuilder&) = delete;  // holds a pointer into itself
+    FrameBuilder& operator=(const FrameBuilder&) = delete;
+
+    // Builds a frame of `page` into one of `slots`; false when nothing changed
+    // since the last frame built or no slot could be had.
+    bool build(const TextScreen& page, FrameSlots& slots, std::uint32_t frame_counter);
+
+private:
+    struct SlotMemory {
+        bool valid = false;  // false until the slot was drawn by this builder
+        FrameContent content;
+    };
+    void redraw_changed_cells(const FrameContent& before, std::span<std::uint32_t> pixels) const;
+
+    std::array<SlotMemory, 3> held_{};
+    FrameContent now_;
+    const FrameContent* last_built_ = nullptr;  // what the newest frame shows
+    std::uint64_t last_sequence_ = 0;
+};
+
+}  // namespace tarnek

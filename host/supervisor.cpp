@@ -1,0 +1,54 @@
+#include "host/supervisor.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/run_control.h"
+#include "host/frame_slots.h"
+#include "host/system_keys.h"
+#include "platform/process.h"
+
+namespace tarnek {
+
+namespace {
+
+constexpr std::uint32_t all_threads_stopped = program_thread_stopped | timer_thread_stopped;
+constexpr unsigned stop_poll_ms = 16;
+
+}  // namespace
+
+void run_supervisor() {
+    RunControl& control = run_control();
+    bool frame_pass = false;  // clear at first, so the first pass builds a frame
+    for (;;) {
+        if (control.close_requests.load(std::memory_order_relaxed) != 0) break;
+        platform::sleep_ms(15);
+        platform::sleep_ms(1);
+        if (control.end_requested.load(std::memory_order_relaxed) != 0) break;
+        frame_pass = !frame_pass;
+        if (frame_pass) {
+            build_frame();
+            advance_frame_count();
+        } else {
+            refresh_lock_keys();
+        }
+    }
+    shut_down_process();
+}
+
+void shut_down_process() {
+    RunControl& control = run_control();
+    control.exit_requested.store(1, std::memory_order_relaxed);
+    request_check(control);
+    while (control.stopped_threads.load(std::memory_order_acquire) != all_threads_stopped) {
+        platform::sleep_ms(stop_poll_ms);
+    }
+    // Not std::exit: its exit handlers include freeglut's, which tears the
+    // library down under the window thread still in its event loop, and that
+    // thread then ends the process with status 1. Nothing of ours needs
+    // closing, so flush what was printed and end at once.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace tarnek

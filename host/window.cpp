@@ -1,0 +1,125 @@
+#include "host/window.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "console/run_control.h"
+#include "host/display.h"
+#include "host/glut_keys.h"
+#include "host/key_handlers.h"
+#include "platform/message_box.h"
+#include "platform/native_window.h"
+#include "platform/process.h"
+#include "platform/unreported_keys.h"
+#include "platform/window_events.h"
+
+namespace tarnek {
+
+namespace {
+
+constexpr unsigned display_mode = GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_MULTISAMPLE;
+constexpr unsigned first_redraw_ms = 8;
+constexpr int redraws_per_second = 60;
+constexpr unsigned redraw_sleep_ms = 4;
+
+void on_character_down(unsigned char character, int, int) {
+    if (character != 0) on_key_down(KeyInput::character(character));
+}
+
+void on_character_up(unsigned char character, int, int) {
+    if (character != 0) on_key_up(KeyInput::character(character));
+}
+
+void on_special_down(int glut_key, int, int) {
+    if (const auto key = key_from_glut_special(glut_key)) on_key_down(*key);
+}
+
+void on_special_up(int glut_key, int, int) {
+    if (const auto key = key_from_glut_special(glut_key)) on_key_up(*key);
+}
+
+void hand_over_unreported_key(platform::UnreportedKeyEvent event) {
+    const KeyInput key = key_from_unreported(event.key);
+    if (event.down) {
+        on_key_down(key);
+    } else {
+        on_key_up(key);
+    }
+}
+
+void on_mouse_button(int, int, int, int) {}
+void on_mouse_motion(int, int) {}
+
+void on_window_close() { run_control().close_requests.fetch_or(1, std::memory_order_relaxed); }
+
+void on_redraw_timer(int) {
+    glutPostRedisplay();
+    platform::drain_unreported_keys(hand_over_unreported_key);
+    const int interval_ms = 1000 / redraws_per_second;
+    platform::sleep_ms(redraw_sleep_ms);
+    const int rearm_ms = std::max(interval_ms - static_cast<int>(redraw_sleep_ms), 1);
+    glutTimerFunc(static_cast<unsigned>(rearm_ms), on_redraw_timer, 0);
+}
+
+void report_glew_failure(GLenum error) {
+    platform::MessageBoxRequest box;
+    box.owner = run_control().owner_window.load(std::memory_order_relaxed);
+    box.caption = "Alert";
+    box.text = reinterpret_cast<const char*>(glewGetErrorString(error));
+    box.buttons = platform::MessageButtons::ok;
+    platform::show_message_box(box);
+}
+
+// Without a window manager freeglut would put the window at (-1, -1), partly
+// off the screen; centre it instead.
+void place_window() {
+    const int screen_width = glutGet(GLUT_SCREEN_WIDTH);
+    const int screen_height = glutGet(GLUT_SCREEN_HEIGHT);
+    glutInitWindowPosition(std::max((screen_width - 640) / 2, 0), std::max((screen_height - 400) / 2, 0));
+}
+
+}  // namespace
+
+void open_window(int& argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(display_mode);
+    glutInitWindowSize(640, 400);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) std::exit(1);
+    place_window();
+    // Should the window ever be destroyed after all, the loop goes on and the
+    // supervisor ends the process.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutCreateWindow("Untitled");
+
+    const platform::WindowHandle window = platform::current_native_window();
+    run_control().owner_window.store(window, std::memory_order_relaxed);
+    platform::intercept_window_close(window, on_window_close);
+    platform::watch_unreported_keys(window);
+
+    if (const GLenum error = glewInit(); error != GLEW_OK) report_glew_failure(error);
+
+    glutDisplayFunc(show_frame);
+    glutTimerFunc(first_redraw_ms, on_redraw_timer, 0);
+    glutKeyboardFunc(on_character_down);
+    glutKeyboardUpFunc(on_character_up);
+    glutSpecialFunc(on_special_down);
+    glutSpecialUpFunc(on_special_up);
+    glutReshapeFunc(on_reshape);
+    glutMouseFunc(on_mouse_button);
+    glutMotionFunc(on_mouse_motion);
+    glutPassiveMotionFunc(on_mouse_motion);
+    glutCloseFunc(on_window_close);
+    set_full_screen_step(step_full_screen);
+}
+
+void run_window_loop() {
+    glutMainLoop();
+    // Only reached if freeglut lost the window; the supervisor ends the process.
+    for (;;) platform::sleep_ms(16);
+}
+
+}  // namespace tarnek

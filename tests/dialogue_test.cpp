@@ -1,0 +1,220 @@
+// Whole runs of the dialogue on a program thread of its own, with keys pushed
+// into the key buffer as a user would type them and a double for the dialog.
+#include "estimator/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/key_buffer.h"
+#include "console/printing.h"
+#include "console/run_control.h"
+#include "console/text_screen.h"
+#include "platform/process.h"
+#include "tests/support/message_box_double.h"
+
+namespace tarnek {
+namespace {
+
+std::string row_text(int row) {
+    std::string text;
+    for (int col = 1; col <= screen_columns; ++col)
+        text.push_back(static_cast<char>(cell_at(displayed_page(), row, col).code));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::uint8_t row_attribute(int row, int col) { return cell_at(displayed_page(), row, col).attribute; }
+
+bool wait_for(auto condition, int limit_ms = 10000) {
+    for (int waited = 0; waited < limit_ms; waited += 2) {
+        if (condition()) return true;
+        platform::sleep_ms(2);
+    }
+    return condition();
+}
+
+bool parked() {
+    return (run_control().stopped_threads.load() & program_thread_stopped) != 0;
+}
+
+class DialogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_run_control();
+        reset_key_buffer();
+        displayed_page() = TextScreen{};
+        select_for_writing(displayed_page());
+    }
+
+    void TearDown() override {
+        // Never leave a program thread reading keys behind for the next test.
+        run_control().exit_requested.store(1);
+        request_check(run_control());
+        wait_for(parked);
+        reset_run_control();
+    }
+
+    static void start() { std::thread(run_dialogue).detach(); }
+
+    // Types the text as keys, waiting whenever the buffer is full.
+    static void type(std::string_view keys) {
+        for (const char c : keys) {
+            while (!push_key(KeySlot{static_cast<std::uint8_t>(c), 0})) platform::sleep_ms(1);
+        }
+    }
+
+    static void answer(const std::vector<std::string>& values) {
+        for (const std::string& value : values) type(value + "\r");
+    }
+
+    static bool closing_message_shown() { return row_text(25) == "Press any key to continue"; }
+
+    // Waits for the closing message, presses a key, and waits for the end.
+    static void finish() {
+        ASSERT_TRUE(wait_for(closing_message_shown));
+        type(" ");
+        ASSERT_TRUE(wait_for(parked));
+        EXPECT_EQ(run_control().end_requested.load(), 1);
+    }
+};
+
+TEST_F(DialogueTest, WorkedExampleLeavesTheFinalScreen) {
+    testing::MessageBoxDouble boxes;
+    start();
+    answer({"0.3", "0.1", "0.2", "60", "60", "1", "1"});
+    finish();
+
+    const std::vector<std::string> expected = {
+        "   moderated multiple regression to detect dichotomous moderators (Version 1.0).",
+        "   (TARNEK Technical Note 1), Example Press, Example City.",
+        "",
+        "Contact information:",
+        " TARNEK Project",
+        " Example Institute, 1234 Example Road, Example City",
+        " http://www.tarnek.example.org",
+        "",
+        "Please Enter the Correlation Between Predictor X and Criterion Y",
+        "                 for GROUP 1? 0.3",
+        "Please Enter the Correlation Between Predictor X and Criterion Y",
+        "                 for GROUP 2? 0.1",
+        "",
+        "Please Enter the Correlation Between Predictors X and Z",
+        "                 for the Complete Sample? 0.2",
+        "Please Enter the Sample Size for GROUP 1? 60",
+        "Please Enter the Sample Size for GROUP 2? 60",
+        "Please Enter the Standard Deviation for Predictor X in the Sample? 1",
+        "Please Enter the Standard Deviation for Predictor X in the Population? 1",
+        "",
+        "                *** Estimated Power = .1809371 ***",
+        "                *** 95% CI = 6.465056E-02 to .3391608 ***",
+        "",
+        "Press any key to continue",
+    };
+    // The title, the description and "Citation: " have scrolled off.
+    EXPECT_EQ(row_text(1), "TARNEK Project Team (2026). TARNEK: estimating the statistical power of a");
+    for (int row = 2; row <= 25; ++row)
+        EXPECT_EQ(row_text(row), expected[static_cast<std::size_t>(row - 2)]) << "row " << row;
+    EXPECT_EQ(row_attribute(11, 1), 15);
+    EXPECT_EQ(row_attribute(22, 17), 143);
+    EXPECT_EQ(row_attribute(23, 17), 143);
+    EXPECT_EQ(row_attribute(25, 1), 7);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+struct ResultCase {
+    std::vector<std::string> answers;
+    std::string power_line;
+    std::string interval_line;
+};
+
+TEST_F(DialogueTest, ResultLinesForTheWorkedExamples) {
+    const std::vector<ResultCase> cases = {
+        {{"0.5", "0.2", "0.3", "100", "50", "0.8", "1"},
+         "                *** Estimated Power = .3677849 ***",
+         "                *** 95% CI = .2045503 to .5483975 ***"},
+        {{"0.3", "0.1", "0.2", "-10", "20", "1", "1"},
+         "                *** Estimated Power = 2.952371E-02 ***",
+         "                *** 95% CI = 9.212703E-05 to .120794 ***"},
+        {{"1", "0.1", "0.2", "60", "60", "1", "1"},
+         "                *** Estimated Power = NAN ***",
+         "                *** 95% CI = NAN to NAN ***"},
+        {{"0.3", "0.1", "0.2", "0", "0", "1", "1"},
+         "                *** Estimated Power = NAN ***",
+         "                *** 95% CI = NAN to NAN ***"},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.answers[0] + " " + c.answers[3] + " " + c.answers[4]);
+        SetUp();
+        testing::MessageBoxDouble boxes;
+        start();
+        answer(c.answers);
+        finish();
+        EXPECT_EQ(row_text(22), c.power_line);
+        EXPECT_EQ(row_text(23), c.interval_line);
+        EXPECT_TRUE(boxes.shown().empty());
+        TearDown();
+    }
+}
+
+TEST_F(DialogueTest, ImpossibleCorrelationAnsweredYesGoesOn) {
+    testing::MessageBoxDouble boxes;
+    boxes.answer_with(platform::MessageAnswer::yes);
+    start();
+    answer({"-1", "0.1", "0.2", "60", "60", "1", "1"});
+    finish();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Line: 47 (in main module)\nIllegal function call\nContinue?");
+    EXPECT_EQ(row_text(22), "                *** Estimated Power = 9.856754E-02 ***");
+    EXPECT_EQ(row_text(23), "                *** 95% CI = 1.867229E-02 to .2312265 ***");
+}
+
+TEST_F(DialogueTest, ImpossibleCorrelationAnsweredNoEndsWithoutResults) {
+    testing::MessageBoxDouble boxes;
+    boxes.answer_with(platform::MessageAnswer::no);
+    start();
+    answer({"-1", "0.1", "0.2", "60", "60", "1", "1"});
+    ASSERT_TRUE(wait_for(parked));
+    EXPECT_EQ(run_control().end_requested.load(), 1);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(row_text(row).find("***"), std::string::npos) << "row " << row;
+        EXPECT_NE(row_text(row), "Press any key to continue");
+    }
+}
+
+TEST_F(DialogueTest, TwoBadCorrelationsGiveTwoDialogsInLineOrder) {
+    testing::MessageBoxDouble boxes;
+    start();
+    answer({"-1", "0.1", "2", "60", "60", "1", "1"});
+    finish();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text.substr(0, 9), "Line: 47 ");
+    EXPECT_EQ(boxes.shown()[1].text.substr(0, 9), "Line: 50 ");
+}
+
+TEST_F(DialogueTest, KeysTypedAheadReachTheFirstPrompt) {
+    testing::MessageBoxDouble boxes;
+    type("0.3\r");  // before the program has printed anything
+    start();
+    answer({"0.1", "0.2", "60", "60", "1", "1"});
+    finish();
+    EXPECT_EQ(row_text(11), "                 for GROUP 1? 0.3");
+    EXPECT_EQ(row_text(22), "                *** Estimated Power = .1809371 ***");
+}
+
+TEST_F(DialogueTest, CloseRequestWhileAPromptWaitsParksWithoutALineEnd) {
+    testing::MessageBoxDouble boxes;
+    start();
+    type("0.");
+    ASSERT_TRUE(wait_for([] { return row_text(24) == "                 for GROUP 1? 0."; }));
+    run_control().exit_requested.store(1);
+    request_check(run_control());
+    ASSERT_TRUE(wait_for(parked));
+    EXPECT_EQ(displayed_page().cursor_row.load(), 24);
+    EXPECT_EQ(row_text(24), "                 for GROUP 1? 0.");
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -1,0 +1,323 @@
+// The real-window harness on X11: Xvfb, Xlib for windows and pictures, XTEST
+// for keys.
+#include "tests/support/window_harness.h"
+
+// gtest first: Xlib defines macros (None, Bool) that clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+namespace tarnek::testing {
+
+namespace {
+
+constexpr auto poll_interval = 20ms;
+constexpr auto key_gap = 30ms;  // lets the program see each event in order
+
+Display* x(void* display) { return static_cast<Display*>(display); }
+
+// X errors (a window that went away, a picture of a window being resized)
+// are expected while programs start and end; they fail the call, not the test
+// program.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// Starts Xvfb on a display number it picks itself and returns that number.
+std::optional<std::string> start_xvfb(std::unique_ptr<ChildProcess>& server) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server = std::make_unique<ChildProcess>(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1024x768x24", "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{}, true);
+    close(fds[1]);
+    std::string number;
+    pollfd reader{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + window_timeout;
+    while (std::chrono::steady_clock::now() < deadline && server->running()) {
+        if (poll(&reader, 1, 100) <= 0) continue;
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number.push_back(c);
+    }
+    close(fds[0]);
+    if (number.empty()) return std::nullopt;
+    return ":" + number;
+}
+
+// WM_NAME, or the UTF-8 _NET_WM_NAME that toolkits such as SDL set instead.
+std::string title_of(Display* display, Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    if (!title.empty()) return title;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (format == 8) title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+}  // namespace
+
+WindowHarness::WindowHarness() {
+    XSetErrorHandler(ignore_x_error);
+    const auto name = start_xvfb(server_);
+    if (!name) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return;
+    }
+    display_name_ = *name;
+    const auto deadline = std::chrono::steady_clock::now() + window_timeout;
+    while (display_ == nullptr && std::chrono::steady_clock::now() < deadline) {
+        display_ = XOpenDisplay(display_name_.c_str());
+        if (display_ == nullptr) std::this_thread::sleep_for(poll_interval);
+    }
+    if (display_ == nullptr) {
+        ADD_FAILURE() << "Xvfb on " << display_name_ << " accepts no connection";
+        return;
+    }
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (XTestQueryExtension(x(display_), &event_base, &error_base, &major, &minor) == 0) {
+        ADD_FAILURE() << "Xvfb has no XTEST extension";
+    }
+}
+
+WindowHarness::~WindowHarness() {
+    if (display_ != nullptr) XCloseDisplay(x(display_));
+    if (server_) server_->stop(SIGTERM);
+}
+
+std::unique_ptr<ChildProcess> WindowHarness::launch(const std::string& path,
+                                                    const std::vector<std::string>& arguments,
+                                                    const std::vector<std::string>& environment) {
+    std::vector<std::string> env{"DISPLAY=" + display_name_};
+    env.insert(env.end(), environment.begin(), environment.end());  // later entries win
+    auto child = std::make_unique<ChildProcess>(path, arguments, env);
+    EXPECT_TRUE(child->started()) << "could not start " << path;
+    return child;
+}
+
+std::vector<WindowHarness::TopLevel> WindowHarness::top_level_windows() {
+    std::vector<TopLevel> found;
+    if (display_ == nullptr) return found;
+    Display* display = x(display_);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return found;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0) continue;
+        if (attributes.map_state != IsViewable) continue;
+        found.push_back({children[i], title_of(display, children[i])});
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+std::optional<WindowId> WindowHarness::find_window(const std::string& title,
+                                                   std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const TopLevel& window : top_level_windows()) {
+            if (window.title == title) return window.id;
+        }
+        std::this_thread::sleep_for(poll_interval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+std::string WindowHarness::window_title(WindowId window) {
+    return display_ == nullptr ? std::string{} : title_of(x(display_), window);
+}
+
+std::optional<ScreenImage> WindowHarness::capture(WindowId window) {
+    if (display_ == nullptr) return std::nullopt;
+    Display* display = x(display_);
+    XImage* image = XGetImage(display, window, 0, 0, ScreenImage::width, ScreenImage::height,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(ScreenImage::width * ScreenImage::height));
+    for (int y = 0; y < ScreenImage::height; ++y) {
+        for (int px = 0; px < ScreenImage::width; ++px) {
+            const unsigned long value = XGetPixel(image, px, y);
+            // Depth 24 TrueColor: 0xRRGGBB in the low bits, as the palette is.
+            pixels.push_back(static_cast<std::uint32_t>(value & 0xFFFFFFu));
+        }
+    }
+    XDestroyImage(image);
+    return ScreenImage(std::move(pixels));
+}
+
+WindowHarness::ScreenWait WindowHarness::wait_for_screen(
+    WindowId window, const std::function<bool(const ScreenImage&)>& wanted,
+    std::chrono::milliseconds timeout) {
+    ScreenWait result;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (auto image = capture(window)) {
+            result.last = std::move(*image);
+            if (wanted(result.last)) {
+                result.found = true;
+                return result;
+            }
+        }
+        std::this_thread::sleep_for(poll_interval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return result;
+}
+
+std::vector<ScreenImage> WindowHarness::sample(WindowId window, int count,
+                                               std::chrono::milliseconds interval) {
+    std::vector<ScreenImage> samples;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        if (auto image = capture(window)) samples.push_back(std::move(*image));
+        next += interval;
+        std::this_thread::sleep_until(next);
+    }
+    return samples;
+}
+
+WindowHarness::Size WindowHarness::window_size(WindowId window) {
+    XWindowAttributes attributes{};
+    if (display_ == nullptr || XGetWindowAttributes(x(display_), window, &attributes) == 0) return {};
+    return {attributes.width, attributes.height};
+}
+
+void WindowHarness::resize(WindowId window, int width, int height) {
+    if (display_ == nullptr) return;
+    XResizeWindow(x(display_), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(x(display_), False);
+}
+
+void WindowHarness::focus(WindowId window) {
+    Display* display = x(display_);
+    // Keys go to the focus window; without a window manager nobody else sets
+    // it. The pointer is moved in too, for programs that follow it.
+    XWarpPointer(display, None, window, 0, 0, 0, 0, 10, 10);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+unsigned WindowHarness::key_code(unsigned long keysym) {
+    Display* display = x(display_);
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code != 0) return code;
+    // The server's keymap lacks the key: bind it to an unused key code.
+    int first = 0, last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    for (int candidate = last; candidate >= first; --candidate) {
+        if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(candidate), 0, 0) == NoSymbol) {
+            KeySym symbol = keysym;
+            XChangeKeyboardMapping(display, candidate, 1, &symbol, 1);
+            XSync(display, False);
+            std::this_thread::sleep_for(key_gap);
+            return static_cast<unsigned>(candidate);
+        }
+    }
+    ADD_FAILURE() << "no key code for keysym " << keysym;
+    return 0;
+}
+
+void WindowHarness::send_key(unsigned code, bool down) {
+    if (code == 0) return;
+    XTestFakeKeyEvent(x(display_), code, down ? True : False, CurrentTime);
+    XSync(x(display_), False);
+    std::this_thread::sleep_for(key_gap);
+}
+
+void WindowHarness::press_chord(WindowId window, const std::vector<std::string>& keys) {
+    if (display_ == nullptr) return;
+    focus(window);
+    std::vector<unsigned> codes;
+    for (const std::string& key : keys) {
+        const KeySym symbol = XStringToKeysym(key.c_str());
+        EXPECT_NE(symbol, static_cast<KeySym>(NoSymbol)) << "unknown key name " << key;
+        codes.push_back(symbol == NoSymbol ? 0 : key_code(symbol));
+    }
+    for (unsigned code : codes) send_key(code, true);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) send_key(*code, false);
+}
+
+void WindowHarness::press_key(WindowId window, const std::string& key) { press_chord(window, {key}); }
+
+void WindowHarness::type_text(WindowId window, const std::string& text) {
+    if (display_ == nullptr) return;
+    focus(window);
+    Display* display = x(display_);
+    const unsigned shift = key_code(XK_Shift_L);
+    for (char c : text) {
+        // Printable ASCII keysyms equal their character codes.
+        const KeySym symbol = c == '\n' ? XK_Return : c == '\b' ? XK_BackSpace
+                                                                 : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const unsigned code = key_code(symbol);
+        const bool shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol &&
+                             XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1) == symbol;
+        if (shifted) send_key(shift, true);
+        send_key(code, true);
+        send_key(code, false);
+        if (shifted) send_key(shift, false);
+    }
+}
+
+void WindowHarness::send_close_request(WindowId window) {
+    if (display_ == nullptr) return;
+    Display* display = x(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+std::optional<WindowHarness::TopLevel> WindowHarness::wait_for_message_box(
+    std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const TopLevel& window : top_level_windows()) {
+            if (window.title != "Untitled") return window;
+        }
+        std::this_thread::sleep_for(poll_interval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool WindowHarness::no_message_box_within(std::chrono::milliseconds duration) {
+    return !wait_for_message_box(duration).has_value();
+}
+
+void WindowHarness::answer_message_box(WindowId box, const std::string& key) {
+    // SDL's dialog acts on the release of a key it saw pressed.
+    press_key(box, key);
+}
+
+}  // namespace tarnek::testing

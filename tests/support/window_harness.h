@@ -1,0 +1,107 @@
+// Drives the real program window for tests named *_window_test.cpp: a private
+// Xvfb server (no window manager), the program started on it, its window read
+// back as page text, real key presses through XTEST, the close request, and
+// the message boxes the program shows.
+//
+// Every wait has a bounded, generous time limit (tests also run under
+// sanitizers on two cores) and reports a failure instead of hanging.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/screen_image.h"
+
+namespace tarnek::testing {
+
+using namespace std::chrono_literals;
+
+using WindowId = unsigned long;  // an X11 window
+
+inline constexpr auto window_timeout = 30s;  // start-up under sanitizers is slow
+inline constexpr auto screen_timeout = 15s;
+inline constexpr auto exit_timeout = 15s;
+
+class WindowHarness {
+public:
+    WindowHarness();  // starts the private display
+    ~WindowHarness();
+    WindowHarness(const WindowHarness&) = delete;
+    WindowHarness& operator=(const WindowHarness&) = delete;
+
+    // False when the display could not be started (a failure is reported).
+    bool ok() const { return display_ != nullptr; }
+    const std::string& display_name() const { return display_name_; }
+
+    // Starts a program on the display. `environment` may override DISPLAY.
+    std::unique_ptr<ChildProcess> launch(const std::string& path,
+                                         const std::vector<std::string>& arguments = {},
+                                         const std::vector<std::string>& environment = {});
+
+    // Top-level windows that are mapped, with their titles (WM_NAME).
+    struct TopLevel {
+        WindowId id = 0;
+        std::string title;
+    };
+    std::vector<TopLevel> top_level_windows();
+    std::optional<WindowId> find_window(const std::string& title,
+                                        std::chrono::milliseconds timeout = window_timeout);
+    // The program's window, titled "Untitled".
+    std::optional<WindowId> program_window(std::chrono::milliseconds timeout = window_timeout) {
+        return find_window("Untitled", timeout);
+    }
+    std::string window_title(WindowId window);
+
+    // The window's 640 x 400 picture; nothing when it cannot be read (for
+    // instance while it is smaller).
+    std::optional<ScreenImage> capture(WindowId window);
+    struct ScreenWait {
+        bool found = false;
+        ScreenImage last;  // the last picture read, for the failure message
+    };
+    ScreenWait wait_for_screen(WindowId window, const std::function<bool(const ScreenImage&)>& wanted,
+                               std::chrono::milliseconds timeout = screen_timeout);
+    // `count` pictures, `interval` apart.
+    std::vector<ScreenImage> sample(WindowId window, int count, std::chrono::milliseconds interval);
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Size&, const Size&) = default;
+    };
+    Size window_size(WindowId window);
+    void resize(WindowId window, int width, int height);
+
+    // Keyboard, to the given window. Key names are X keysym names ("Return",
+    // "BackSpace", "Escape", "Pause", "F4", "Alt_L", "Control_L").
+    void type_text(WindowId window, const std::string& text);  // Shift as needed
+    void press_key(WindowId window, const std::string& key);
+    // Holds the keys down in order and lets them go in reverse (Alt_L + F4).
+    void press_chord(WindowId window, const std::vector<std::string>& keys);
+
+    // What the close button does without a window manager: WM_DELETE_WINDOW.
+    void send_close_request(WindowId window);
+
+    // A top-level window other than the program's, i.e. a message box.
+    std::optional<TopLevel> wait_for_message_box(std::chrono::milliseconds timeout = screen_timeout);
+    // True when no message box appeared within `duration`.
+    bool no_message_box_within(std::chrono::milliseconds duration);
+    // SDL's dialogs: "Return" picks the default (Yes or OK), "Escape" No.
+    void answer_message_box(WindowId box, const std::string& key);
+
+private:
+    void focus(WindowId window);
+    unsigned key_code(unsigned long keysym);
+    void send_key(unsigned code, bool down);
+
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_name_;
+    void* display_ = nullptr;  // the X11 Display, kept out of this header
+};
+
+}  // namespace tarnek::testing
