@@ -5,10 +5,10 @@
 # links are made here, GLOBAL so that every folder sees them; the find modules
 # keep targets that already exist.
 find_path(GLUT_INCLUDE_DIR GL/freeglut.h REQUIRED)
-find_library(GLUT_glut_LIBRARY NAMES freeglut_static REQUIRED)
+find_library(GLUT_glut_LIBRARY_RELEASE NAMES freeglut_static REQUIRED)
 add_library(GLUT::GLUT STATIC IMPORTED GLOBAL)
 set_target_properties(GLUT::GLUT PROPERTIES
-  IMPORTED_LOCATION ${GLUT_glut_LIBRARY}
+  IMPORTED_LOCATION ${GLUT_glut_LIBRARY_RELEASE}
   INTERFACE_INCLUDE_DIRECTORIES ${GLUT_INCLUDE_DIR}
   INTERFACE_COMPILE_DEFINITIONS FREEGLUT_STATIC
   INTERFACE_LINK_LIBRARIES "opengl32;winmm;gdi32")

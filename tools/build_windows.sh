@@ -22,7 +22,7 @@ jobs=${JOBS:-$(nproc)}
 log() { printf '[build_windows] %s\n' "$*"; }
 
 install_missing_packages() {
-    local wanted=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev cmake make googletest)
+    local wanted=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest)
     local missing=()
     for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
@@ -134,8 +134,8 @@ main() {
     # Test discovery runs the test programs, so it waits until ctest runs
     # them, under Wine.
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-        -DTARNEK_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" \
+        -DTARNEK_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(wine64_path)" >/dev/null
     cmake --build "$build" -j "$jobs" "$@"

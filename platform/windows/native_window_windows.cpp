@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include "platform/native_window.h"
+
+namespace tarnek::platform {
+
+// freeglut draws with a DC of its own window, so the current GL DC leads back
+// to the window's HWND.
+WindowHandle current_native_window() {
+    const HDC context = wglGetCurrentDC();
+    if (context == nullptr) return 0;
+    return reinterpret_cast<WindowHandle>(WindowFromDC(context));
+}
+
+}  // namespace tarnek::platform
