@@ -119,6 +119,15 @@ protected:
 
     WindowHarness& harness() { return *harness_; }
 
+    // Waits until the prefix's wineserver has ended, with every key state it
+    // kept for the session.
+    static void end_wine_session() {
+        const std::string wine = *wine_;
+        const std::string server = wine.substr(0, wine.find_last_of('/') + 1) + "wineserver";
+        ChildProcess waiter(server, {"-w"}, {}, true);
+        EXPECT_EQ(waiter.wait_for_exit(exit_timeout), 0) << server << " -w";
+    }
+
     static inline std::optional<std::string> exe_;
     static inline std::optional<std::string> wine_;
     static inline std::unique_ptr<WindowHarness> harness_;
@@ -141,6 +150,30 @@ TEST_F(WindowsWindow, FirstScreenAsksForTheFirstCorrelation) {
               "Please Enter the Correlation Between Predictor X and Criterion Y");
     EXPECT_EQ(image.row_attributes(prompt_row)[17], 0x0F) << "prompts are bright white";
     EXPECT_EQ(image.cursor(), (CellPosition{prompt_row, 31})) << "after \"? \"";
+    harness().send_close_request(window_);
+    EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
+}
+
+// freeglut's Win32 backend reports neither Pause nor Break; the program
+// window's own procedure must still see them.
+TEST_F(WindowsWindow, AltF4AndCtrlBreakEndThePromptWithStatusZero) {
+    const std::vector<std::vector<std::string>> chords = {{"Alt_L", "F4"}, {"Control_L", "Pause"}};
+    for (const auto& chord : chords) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        harness().press_chord(window_, chord);
+        EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0) << chord[0] << "+" << chord[1];
+        // The program ended with the chord still held, so Wine never saw its
+        // release; a new session forgets it.
+        end_wine_session();
+    }
+}
+
+TEST_F(WindowsWindow, PauseSwallowsTheNextKey) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    harness().press_key(window_, "Pause");
+    harness().type_text(window_, "90.3");
+    const auto typed = harness().wait_for_screen(picture_, shows({"                 for GROUP 1? 0.3"}));
+    EXPECT_TRUE(typed.found) << "the 9 only ends the pause:\n" << typed.last.text();
     harness().send_close_request(window_);
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
 }
