@@ -14,12 +14,13 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     // WindowHandle holds an HWND as an integer; the conversion back is the
     // one place where the handle becomes a pointer again.
     const auto owner = reinterpret_cast<HWND>(request.owner);  // NOLINT(performance-no-int-to-ptr)
+    // These buttons give no other answers: 0, or -1 from the dialog code
+    // beneath, means the box never came up.
     switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), style)) {
-        case 0: return MessageAnswer::failed;
         case IDYES: return MessageAnswer::yes;
         case IDNO: return MessageAnswer::no;
         case IDOK: return MessageAnswer::ok;
-        default: return asks ? MessageAnswer::no : MessageAnswer::ok;
+        default: return MessageAnswer::failed;
     }
 }
 
