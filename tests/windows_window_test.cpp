@@ -168,6 +168,14 @@ TEST_F(WindowsWindow, AltF4AndCtrlBreakEndThePromptWithStatusZero) {
     }
 }
 
+TEST_F(WindowsWindow, WithoutADisplayTheProcessEndsWithStatusOne) {
+    // A session of its own, so that no earlier process lends it a display.
+    end_wine_session();
+    ChildProcess process(*wine_, {*exe_}, {"DISPLAY="}, true);
+    EXPECT_EQ(process.wait_for_exit(exit_timeout), 1);
+    end_wine_session();
+}
+
 TEST_F(WindowsWindow, PauseSwallowsTheNextKey) {
     ASSERT_NO_FATAL_FAILURE(start());
     harness().press_key(window_, "Pause");
