@@ -10,10 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/window_harness.h"
