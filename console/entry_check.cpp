@@ -1,6 +1,7 @@
 #include "console/entry_check.h"
 
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -201,8 +202,9 @@ bool passes_checks(const DecimalReading& r) {
     const std::size_t first_non_zero = r.fraction_part.find_first_not_of('0');
     auto z = static_cast<std::int64_t>(first_non_zero == std::string_view::npos ? r.fraction_part.size()
                                                                                 : first_non_zero);
-    std::string_view fraction_significant = r.integer_part.empty() ? r.fraction_part.substr(static_cast<std::size_t>(z))
-                                                                   : r.fraction_part;
+    // Without integer digits the significant digits start after the zeros.
+    std::string_view fraction_significant = r.fraction_part;
+    if (r.integer_part.empty()) fraction_significant.remove_prefix(static_cast<std::size_t>(z));
     // A fraction that is a single "0" counts for nothing, neither as a typed
     // digit nor among the significant digits compared at the bounds: "1.0E-45"
     // passes as "1E-45" does, since both stand for the same number.
@@ -237,8 +239,9 @@ bool passes_checks(const DecimalReading& r) {
 float decimal_value(std::string_view field, const DecimalReading& r) {
     if (!r.has_digit) return 0.0f;
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + r.number_end, value,
-                                              std::chars_format::general);
+    const char* const last = field.data() + r.number_end;
+    const auto [end, error] = std::from_chars(field.data(), last, value, std::chars_format::general);
+    assert(end == last);
     if (error == std::errc::result_out_of_range) {
         // The checks admit no field small enough to underflow to zero, so this
         // is an overflow: infinity of the field's sign.

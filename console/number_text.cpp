@@ -47,9 +47,9 @@ std::string_view leading(const SevenDigits& d, int count) {
 
 }  // namespace
 
-// NaN and the infinities have no digits; they are written as the exponent
-// form of printf writes them: " NAN" (always with the space, whatever the
-// sign bit, since the sign of a NaN means nothing to the reader), " INF" and
+// NaN and the infinities have no digits; they are written as printf's
+// exponent form writes them: " NAN" (always with the space, whatever the sign
+// bit, since the sign of a NaN means nothing to the reader), " INF" and
 // "-INF". NaN is what the result lines show for degenerate entries.
 std::string format_single(float value) {
     if (std::isnan(value)) return " NAN";

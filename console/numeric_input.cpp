@@ -1,6 +1,7 @@
 #include "console/numeric_input.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,14 +33,16 @@ struct KeyRow {
     KeyAction action;
 };
 
+// Keys 10, 11, 12 and 28-31 are printing's cursor and clearing codes; they
+// are dropped rather than echoed.
 constexpr std::array<KeyRow, 11> key_table{{
-    {13, KeyAction::finish},     // Enter
-    {8, KeyAction::take_back},   // Backspace
-    {9, KeyAction::tab},         // Tab
-    {7, KeyAction::bell},        // printed: pauses, places nothing
-    {10, KeyAction::ignore},     // the printer's control codes would move
-    {11, KeyAction::ignore},     // the cursor or clear the page, so they
-    {12, KeyAction::ignore},     // never reach it
+    {13, KeyAction::finish},    // Enter
+    {8, KeyAction::take_back},  // Backspace
+    {9, KeyAction::tab},        // Tab
+    {7, KeyAction::bell},       // printed: pauses, places nothing
+    {10, KeyAction::ignore},
+    {11, KeyAction::ignore},
+    {12, KeyAction::ignore},
     {28, KeyAction::ignore},
     {29, KeyAction::ignore},
     {30, KeyAction::ignore},

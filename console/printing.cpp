@@ -2,6 +2,7 @@
 // store; nothing here allocates.
 #include "console/printing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -50,6 +51,9 @@ void fill_row(TextScreen& page, int row, ScreenCell cell) {
 void scroll_region(TextScreen& page) {
     const std::size_t first = row_start(page.region_top);
     const std::size_t last = row_start(page.region_bottom);
+    // Relaxed atomics are not vectorised; unrolling keeps the move near one
+    // cell per cycle.
+#pragma GCC unroll 8
     for (std::size_t i = first; i < last; ++i) {
         page.cells[i].store(page.cells[i + screen_columns].load());
     }
@@ -131,6 +135,27 @@ void step_left(TextScreen& page) {
     }
 }
 
+// Places the characters from text[first] on that can go without further
+// thought: no control code, and a column short of 80, so the cursor simply
+// advances. Gives the index of the first byte it left for the full rules.
+std::size_t place_run(TextScreen& page, std::string_view text, std::size_t first) {
+    const int start_col = page.cursor_col.load();
+    const std::size_t room = static_cast<std::size_t>(screen_columns - start_col);
+    const std::size_t end = std::min(text.size(), first + room);
+    const std::uint8_t attribute = make_attribute(page.foreground, page.background);
+    std::size_t cell = row_start(page.cursor_row.load()) + static_cast<std::size_t>(start_col - 1);
+    std::size_t i = first;
+    for (; i < end; ++i) {
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        if (control_codes[code]) {
+            break;
+        }
+        page.cells[cell++].store(ScreenCell{code, attribute});
+    }
+    page.cursor_col.store(static_cast<std::int16_t>(start_col + static_cast<int>(i - first)));
+    return i;
+}
+
 // Acts on a control code; true when the byte wrapped the line (a tab can).
 bool handle_control(TextScreen& page, std::uint8_t code, bool hold_at_end) {
     const int row = page.cursor_row.load();
@@ -196,11 +221,18 @@ void print_item(std::string_view text, bool end_line) {
         }
     }
     bool last_wrapped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        i = place_run(page, text, i);
+        if (i == text.size()) {
+            last_wrapped = false;
+            break;
+        }
         const auto code = static_cast<std::uint8_t>(text[i]);
         const bool hold_at_end = !end_line && i + 1 == text.size();
         last_wrapped = control_codes[code] ? handle_control(page, code, hold_at_end)
                                            : place(page, code, hold_at_end);
+        ++i;
     }
     if (end_line && !last_wrapped) {
         next_line(page);

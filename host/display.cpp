@@ -24,6 +24,8 @@ struct WindowPicture {
     int width = 0;  // client area now
     int height = 0;
     bool full_screen = false;
+    int window_left = 0;  // where the window was before full screen
+    int window_top = 0;
 };
 WindowPicture picture;
 
@@ -97,8 +99,8 @@ void show_frame() {
     const bool same_size = picture.width == picture.drawn_width && picture.height == picture.drawn_height;
     const bool same_frame = slot == picture.slot &&
                             (slot == nullptr || slot->sequence.load(std::memory_order_relaxed) == picture.sequence);
-    if (same_frame && same_size && !damaged && picture.drawn_width != 0) return;
-    if (paused && !damaged && same_size) return;
+    const bool drawn_before = picture.drawn_width != 0;
+    if (same_frame && same_size && !damaged && drawn_before) return;
     draw(slot);
 }
 
@@ -110,7 +112,16 @@ void on_reshape(int width, int height) {
 
 void step_full_screen() {
     picture.full_screen = !picture.full_screen;
-    glutFullScreenToggle();
+    if (picture.full_screen) {
+        picture.window_left = glutGet(GLUT_WINDOW_X);
+        picture.window_top = glutGet(GLUT_WINDOW_Y);
+        glutPositionWindow(0, 0);
+        glutFullScreen();
+    } else {
+        glutLeaveFullScreen();
+        glutPositionWindow(picture.window_left, picture.window_top);
+        glutReshapeWindow(frame_width, frame_height);
+    }
     glutPostRedisplay();
 }
 

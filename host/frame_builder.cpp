@@ -32,7 +32,9 @@ constexpr std::array<PixelMasks, 256> glyph_row_masks = [] {
     return masks;
 }();
 
-constexpr std::uint64_t pixel_pair(std::uint32_t rgb) { return std::uint64_t{rgb} * 0x1'0000'0001u; }
+constexpr std::uint64_t pixel_pair(std::uint32_t rgb) {
+    return std::uint64_t{rgb} * 0x1'0000'0001u;
+}
 
 bool blinks(ScreenCell cell) { return (cell.attribute & 0x80u) != 0; }
 
@@ -116,7 +118,8 @@ CellLook look_of(const FrameContent& content, int cell) {
     const std::uint32_t background_rgb = text_palette[(shown.attribute >> 4) & 7u];
     // A blinking cell in the hidden half of the cycle draws its glyph in the
     // background colour; the cursor keeps the cell's own foreground.
-    const std::uint32_t glyph_rgb = blinks(shown) && content.phase ? background_rgb : foreground_rgb;
+    const std::uint32_t glyph_rgb =
+        blinks(shown) && content.phase ? background_rgb : foreground_rgb;
     return CellLook{
         .glyph = &vga_font[shown.code],
         .background = pixel_pair(background_rgb),
@@ -133,7 +136,8 @@ void paint_scan_line(const CellLook& look, int y, std::uint32_t* out) {
         pairs.fill(look.cursor);
     } else {
         const PixelMasks& lit = glyph_row_masks[(*look.glyph)[index(y)]];
-        for (std::size_t k = 0; k < 4; ++k) pairs[k] = look.background ^ (look.glyph_xor_background & lit[k]);
+        for (std::size_t k = 0; k < 4; ++k)
+            pairs[k] = look.background ^ (look.glyph_xor_background & lit[k]);
     }
     std::memcpy(out, pairs.data(), sizeof pairs);
 }
@@ -184,7 +188,8 @@ void FrameBuilder::redraw_changed_cells(const FrameContent& before,
         std::memcpy(&is, &now_.cells[index(first)], sizeof is);
         if (was == is) continue;
         for (int cell = first; cell < first + group; ++cell) {
-            if (before.cells[index(cell)] != now_.cells[index(cell)]) paint_cell(now_, cell, pixels);
+            if (before.cells[index(cell)] != now_.cells[index(cell)])
+                paint_cell(now_, cell, pixels);
         }
     }
     if (before.phase != now_.phase) {

@@ -13,50 +13,38 @@
 #include "console/run_control.h"
 #include "console/text_screen.h"
 #include "platform/process.h"
+#include "tests/support/dialogue_pages.h"
 #include "tests/support/message_box_double.h"
+#include "tests/support/page_text.h"
+#include "tests/support/thread_waits.h"
 
 namespace tarnek {
 namespace {
 
-std::string row_text(int row) {
-    std::string text;
-    for (int col = 1; col <= screen_columns; ++col)
-        text.push_back(static_cast<char>(cell_at(displayed_page(), row, col).code));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using testing::program_thread_parked;
+
+std::string row_text(int row) { return testing::to_string(displayed_page(), row); }
 
 std::uint8_t row_attribute(int row, int col) { return cell_at(displayed_page(), row, col).attribute; }
 
-bool wait_for(auto condition, int limit_ms = 10000) {
-    for (int waited = 0; waited < limit_ms; waited += 2) {
-        if (condition()) return true;
-        platform::sleep_ms(2);
-    }
-    return condition();
-}
-
-bool parked() {
-    return (run_control().stopped_threads.load() & program_thread_stopped) != 0;
+// A whole run takes a few hundred key polls; allow for slow sanitizer builds.
+bool wait_for(const std::function<bool()>& condition) {
+    return testing::wait_until(condition, std::chrono::seconds(20));
 }
 
 class DialogueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_run_control();
-        reset_key_buffer();
-        displayed_page() = TextScreen{};
-        select_for_writing(displayed_page());
-    }
+    void SetUp() override { testing::reset_console(); }
 
     void TearDown() override {
         // Never leave a program thread reading keys behind for the next test.
         run_control().exit_requested.store(1);
         request_check(run_control());
-        wait_for(parked);
-        reset_run_control();
+        wait_for(program_thread_parked);
+        testing::reset_console();
     }
 
-    static void start() { std::thread(run_dialogue).detach(); }
+    static void start() { testing::run_detached(run_dialogue); }
 
     // Types the text as keys, waiting whenever the buffer is full.
     static void type(std::string_view keys) {
@@ -75,7 +63,7 @@ protected:
     static void finish() {
         ASSERT_TRUE(wait_for(closing_message_shown));
         type(" ");
-        ASSERT_TRUE(wait_for(parked));
+        ASSERT_TRUE(wait_for(program_thread_parked));
         EXPECT_EQ(run_control().end_requested.load(), 1);
     }
 };
@@ -86,36 +74,10 @@ TEST_F(DialogueTest, WorkedExampleLeavesTheFinalScreen) {
     answer({"0.3", "0.1", "0.2", "60", "60", "1", "1"});
     finish();
 
-    const std::vector<std::string> expected = {
-        "   moderated multiple regression to detect dichotomous moderators (Version 1.0).",
-        "   (TARNEK Technical Note 1), Example Press, Example City.",
-        "",
-        "Contact information:",
-        " TARNEK Project",
-        " Example Institute, 1234 Example Road, Example City",
-        " http://www.tarnek.example.org",
-        "",
-        "Please Enter the Correlation Between Predictor X and Criterion Y",
-        "                 for GROUP 1? 0.3",
-        "Please Enter the Correlation Between Predictor X and Criterion Y",
-        "                 for GROUP 2? 0.1",
-        "",
-        "Please Enter the Correlation Between Predictors X and Z",
-        "                 for the Complete Sample? 0.2",
-        "Please Enter the Sample Size for GROUP 1? 60",
-        "Please Enter the Sample Size for GROUP 2? 60",
-        "Please Enter the Standard Deviation for Predictor X in the Sample? 1",
-        "Please Enter the Standard Deviation for Predictor X in the Population? 1",
-        "",
-        "                *** Estimated Power = .1809371 ***",
-        "                *** 95% CI = 6.465056E-02 to .3391608 ***",
-        "",
-        "Press any key to continue",
-    };
-    // The title, the description and "Citation: " have scrolled off.
-    EXPECT_EQ(row_text(1), "TARNEK Project Team (2026). TARNEK: estimating the statistical power of a");
-    for (int row = 2; row <= 25; ++row)
-        EXPECT_EQ(row_text(row), expected[static_cast<std::size_t>(row - 2)]) << "row " << row;
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(row_text(row), testing::worked_example_final_rows[static_cast<std::size_t>(row - 1)])
+            << "row " << row;
+    }
     EXPECT_EQ(row_attribute(11, 1), 15);
     EXPECT_EQ(row_attribute(22, 17), 143);
     EXPECT_EQ(row_attribute(23, 17), 143);
@@ -175,7 +137,7 @@ TEST_F(DialogueTest, ImpossibleCorrelationAnsweredNoEndsWithoutResults) {
     boxes.answer_with(platform::MessageAnswer::no);
     start();
     answer({"-1", "0.1", "0.2", "60", "60", "1", "1"});
-    ASSERT_TRUE(wait_for(parked));
+    ASSERT_TRUE(wait_for(program_thread_parked));
     EXPECT_EQ(run_control().end_requested.load(), 1);
     EXPECT_EQ(boxes.shown().size(), 1u);
     for (int row = 1; row <= 25; ++row) {
@@ -204,6 +166,19 @@ TEST_F(DialogueTest, KeysTypedAheadReachTheFirstPrompt) {
     EXPECT_EQ(row_text(22), "                *** Estimated Power = .1809371 ***");
 }
 
+TEST_F(DialogueTest, KeyTypedWhileTheResultsPrintIsThrownAway) {
+    testing::MessageBoxDouble boxes;
+    start();
+    answer({"0.3", "0.1", "0.2", "60", "60", "1"});
+    type("1\rx");  // the x waits in the buffer while the results print
+    ASSERT_TRUE(wait_for(closing_message_shown));
+    platform::sleep_ms(300);
+    EXPECT_FALSE(program_thread_parked()) << "the early key must not end the program";
+    type(" ");
+    ASSERT_TRUE(wait_for(program_thread_parked));
+    EXPECT_EQ(run_control().end_requested.load(), 1);
+}
+
 TEST_F(DialogueTest, CloseRequestWhileAPromptWaitsParksWithoutALineEnd) {
     testing::MessageBoxDouble boxes;
     start();
@@ -211,7 +186,7 @@ TEST_F(DialogueTest, CloseRequestWhileAPromptWaitsParksWithoutALineEnd) {
     ASSERT_TRUE(wait_for([] { return row_text(24) == "                 for GROUP 1? 0."; }));
     run_control().exit_requested.store(1);
     request_check(run_control());
-    ASSERT_TRUE(wait_for(parked));
+    ASSERT_TRUE(wait_for(program_thread_parked));
     EXPECT_EQ(displayed_page().cursor_row.load(), 24);
     EXPECT_EQ(row_text(24), "                 for GROUP 1? 0.");
 }

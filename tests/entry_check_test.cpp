@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnek {
 namespace {
@@ -21,7 +22,10 @@ constexpr float smallest = std::numeric_limits<float>::denorm_min();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string entry(1, '"');
+    entry += text;
+    entry += '"';
+    return entry;
 }
 
 // Shows the bytes of an entry readably in failure messages.
@@ -79,8 +83,8 @@ TEST(EntryCheck, AcceptedDecimalEntries) {
         {"123456789.0", 123456792.0f},
         {"12345678.0", 12345678.0f},
         {"0.0000000000", 0.0f},
-        {"." + std::string(43, '0'), 0.0f},
-        {"." + std::string(43, '0') + "1E-1", smallest},
+        {std::string(".").append(43, '0'), 0.0f},
+        {std::string(".").append(43, '0') + "1E-1", smallest},
         // Ties between neighbouring singles go to the even one.
         {"16777217", 16777216.0f},
         {"16777219", 16777220.0f},
@@ -141,7 +145,7 @@ TEST(EntryCheck, AcceptedPrefixForms) {
         {"&HFFFFFFFFFFFFFFFF", 2.0f * two_63},
         {"&O1777777777777777777777", 2.0f * two_63},
         {"&O0777777777777777777777", two_63},
-        {"&B" + std::string(64, '1'), 2.0f * two_63},
+        {std::string("&B").append(64, '1'), 2.0f * two_63},
         // 2^63 + 2^39 + 1 is just above the midpoint of two singles, but the
         // sum in single steps, 2^63 + (2^39 + 2), meets the midpoint exactly
         // and goes to the even 2^63.
@@ -163,19 +167,34 @@ TEST(EntryCheck, QuotedField) {
 }
 
 TEST(EntryCheck, RefusedEntries) {
-    const std::string refused[] = {
-        "+", " ", "a", ",", "00", "05", "-05", "0E", "-0E", "E", "-E", "e", ".E", "0.E", "5.E",
-        "0.0E", ".00E", "-.0e", "1D", "1d", "0.5D", "1.2.", "1E5.", "1E05", "1E+05", "1E00", "1E+-", "1E--",
-        "1E5E", "1E-x", "--1", "1-", "1,", "1+", "+1", "1 ", " 1", "1.23456789", "0.123456789", ".123456789",
-        "12345678.9", "123456789.00", "1E39", "4E38", "3.402824E38", "4E38", "9E-46", "1E-46", "1.3E-45",
-        "1.00E-45", "." + std::string(44, '0'), "0." + std::string(44, '0'), "1." + std::string(44, '0'),
-        "&X", "&HG", "&hg", "&O8", "&B2", "&H" + std::string(17, 'F'), "&O2" + std::string(21, '7'),
-        "&O" + std::string(23, '0'), "&B" + std::string(65, '0'), "-&H1", "&H-1", "&&", "&H1.", "1&",
-        "1\"", "\"1\"2", "\"1\",", "\"\"\"", "1,2", "\"1,2\"", "inf", "nan", "0x1", "1E1000000000000000000000",
-        "1E-1000000000000000000000", std::string(40, '9'), "1" + std::string(39, '0'), "1\0"s, "\0"s,
-        "\"\0\""s, "1\x80", "\xB1", "\xE5", "1\xFF",
+    const auto zeros = [](std::string head, std::size_t count) { return head.append(count, '0'); };
+    const struct {
+        const char* why;
+        std::vector<std::string> entries;
+    } groups[] = {
+        {"not a number's character", {"+", " ", "a", "+1", " 1", "1 ", "1+", "inf", "nan", "0x1", "1\x80", "\xB1",
+                                      "\xE5", "1\xFF", "1\0"s, "\0"s, "\"\0\""s}},
+        {"a comma", {",", "1,", "1,2", "\"1\",", "\"1,2\""}},
+        {"a leading 0 not followed by the point", {"00", "05", "-05", "0E", "-0E"}},
+        {"exponent letter without a digit before it", {"E", "-E", "e", ".E", "0.E", "5.E"}},
+        {"no significant digit before the exponent", {"0.0E", ".00E", "-.0e"}},
+        {"D", {"1D", "1d", "0.5D"}},
+        {"second point or sign, or a stray sign", {"1.2.", "1E5.", "1E+-", "1E--", "1E5E", "1E-x", "--1", "1-"}},
+        {"leading zero in the exponent", {"1E05", "1E+05", "1E00"}},
+        {"more than eight digits with a point",
+         {"1.23456789", "0.123456789", ".123456789", "12345678.9", "123456789.00"}},
+        {"above the largest single",
+         {"1E39", "4E38", "3.402824E38", std::string(40, '9'), zeros("1", 39), "1E1000000000000000000000"}},
+        {"below the smallest single", {"1E-46", "9E-46", "1.3E-45", "1.00E-45", "1E-1000000000000000000000"}},
+        {"more than 43 zeros after the point", {zeros(".", 44), zeros("0.", 44), zeros("1.", 44)}},
+        {"prefix form",
+         {"&X", "&HG", "&hg", "&O8", "&B2", "&&", "&H1.", "&H-1", "-&H1", "1&", "&H" + std::string(17, 'F'),
+          "&O2" + std::string(21, '7'), zeros("&O", 23), zeros("&B", 65)}},
+        {"quotes", {"1\"", "\"1\"2", "\"\"\""}},
     };
-    for (const std::string& entry : refused) EXPECT_FALSE(check_number_entry(entry).acceptable) << shown(entry);
+    for (const auto& group : groups)
+        for (const std::string& entry : group.entries)
+            EXPECT_FALSE(check_number_entry(entry).acceptable) << shown(entry) << ": " << group.why;
 }
 
 // Each byte alone and after a digit: only the characters of a number pass,

@@ -92,7 +92,7 @@ TEST_F(ErrorDialogTest, YesOrABoxThatFailsClearsTheErrorAndReturns) {
     for (const MessageAnswer answer : {MessageAnswer::yes, MessageAnswer::failed}) {
         boxes.answer_with(answer);
         record_error(5, 47);
-        show_error_dialog();
+        ASSERT_TRUE(tarnek::testing::returns(show_error_dialog)) << "answer " << static_cast<int>(answer);
         EXPECT_EQ(run_control().pending_error, 0u) << "answer " << static_cast<int>(answer);
         EXPECT_EQ(run_control().end_requested, 0u) << "answer " << static_cast<int>(answer);
     }

@@ -43,8 +43,8 @@ std::string compare_with_reference(const Pixels& pixels, const TextScreen& page,
             const std::uint32_t got = pixels[static_cast<std::size_t>(y * frame_width + x)];
             if (got != want) {
                 return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") of cell row " +
-                       std::to_string(y / 16 + 1) + " col " + std::to_string(x / 8 + 1) +
-                       ": got " + std::to_string(got) + ", want " + std::to_string(want);
+                       std::to_string(y / 16 + 1) + " col " + std::to_string(x / 8 + 1) + ": got " +
+                       std::to_string(got) + ", want " + std::to_string(want);
             }
         }
     }
@@ -150,7 +150,7 @@ TEST(FrameBuilder, IncrementalFramesEqualFullRedraws) {
     }
 }
 
-struct Hand_over_case {
+struct HandOverCase {
     const char* name;
     std::array<std::pair<FrameState, std::uint64_t>, 3> before;
     int chosen;  // index of the slot shown afterwards, -1 for none
@@ -160,27 +160,41 @@ struct Hand_over_case {
 
 TEST(FrameSlots, DisplayTakesNewestReadyFrameAndFreesOlderOnes) {
     using enum FrameState;
-    const Hand_over_case cases[] = {
+    const HandOverCase cases[] = {
         {"nothing built", {{{free, 0}, {free, 0}, {free, 0}}}, -1, false, {free, free, free}},
         {"first frame", {{{free, 0}, {ready, 1}, {free, 0}}}, 1, true, {free, on_display, free}},
         {"newest of two, old shown freed",
-         {{{on_display, 1}, {ready, 2}, {ready, 3}}}, 2, true, {free, free, on_display}},
-        {"nothing newer", {{{on_display, 4}, {free, 0}, {free, 0}}}, 0, false,
+         {{{on_display, 1}, {ready, 2}, {ready, 3}}},
+         2,
+         true,
+         {free, free, on_display}},
+        {"nothing newer",
+         {{{on_display, 4}, {free, 0}, {free, 0}}},
+         0,
+         false,
          {on_display, free, free}},
         {"older ready frame stays beside the shown one",
-         {{{on_display, 5}, {ready, 4}, {free, 0}}}, 0, false, {on_display, ready, free}},
+         {{{on_display, 5}, {ready, 4}, {free, 0}}},
+         0,
+         false,
+         {on_display, ready, free}},
         {"slot being built is left alone",
-         {{{on_display, 4}, {ready, 5}, {being_built, 6}}}, 1, true,
+         {{{on_display, 4}, {ready, 5}, {being_built, 6}}},
+         1,
+         true,
          {free, on_display, being_built}},
     };
-    for (const Hand_over_case& c : cases) {
+    for (const HandOverCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto slots = std::make_unique<FrameSlots>();
-        for (std::size_t i = 0; i < 3; ++i) set_state((*slots)[i], c.before[i].first, c.before[i].second);
+        for (std::size_t i = 0; i < 3; ++i)
+            set_state((*slots)[i], c.before[i].first, c.before[i].second);
         const FrameChoice choice = choose_frame_to_show(*slots);
-        EXPECT_EQ(choice.slot, c.chosen < 0 ? nullptr : &(*slots)[static_cast<std::size_t>(c.chosen)]);
+        EXPECT_EQ(choice.slot,
+                  c.chosen < 0 ? nullptr : &(*slots)[static_cast<std::size_t>(c.chosen)]);
         EXPECT_EQ(choice.changed, c.changed);
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(state_of((*slots)[i]), c.after[i]) << "slot " << i;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(state_of((*slots)[i]), c.after[i]) << "slot " << i;
     }
 }
 
@@ -222,7 +236,8 @@ TEST(FrameSlots, ConcurrentHandOverShowsWholeFrames) {
     std::thread builder([&] {
         for (int i = 0; i < 300; ++i) {
             const auto code = static_cast<std::uint8_t>(0xB0 + i % 3);
-            for (int cell = 0; cell < screen_cells; ++cell) f.page->cells[static_cast<std::size_t>(cell)] = ScreenCell{code, 7};
+            for (int cell = 0; cell < screen_cells; ++cell)
+                f.page->cells[static_cast<std::size_t>(cell)] = ScreenCell{code, 7};
             f.build(0);
         }
         done = true;
@@ -240,6 +255,27 @@ TEST(FrameSlots, ConcurrentHandOverShowsWholeFrames) {
     }
     builder.join();
     EXPECT_EQ(mixed, 0);
+}
+
+// The supervisor's build_frame on the process's own page, slots and counter.
+TEST(BuildFrame, DrawsTheDisplayedPageWithTheBlinkPhaseOfTheFrameCount) {
+    displayed_page() = TextScreen{};
+    set_cell(displayed_page(), 1, 1, {'T', 0x8F});
+    build_frame();
+    FrameChoice choice = choose_frame_to_show();
+    ASSERT_NE(choice.slot, nullptr);
+    EXPECT_TRUE(choice.changed);
+    EXPECT_EQ(compare_with_reference(choice.slot->pixels, displayed_page(), frame_count()), "");
+
+    build_frame();
+    EXPECT_FALSE(choose_frame_to_show().changed) << "nothing changed, nothing new to show";
+
+    while (!blink_phase(frame_count())) advance_frame_count();
+    build_frame();
+    choice = choose_frame_to_show();
+    ASSERT_TRUE(choice.changed);
+    EXPECT_EQ(compare_with_reference(choice.slot->pixels, displayed_page(), frame_count()), "");
+    EXPECT_EQ(choice.slot->pixels[2 * frame_width + 1], 0u) << "the blinking T is hidden";
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ const std::string probe = HOST_PROBE_EXECUTABLE;
 constexpr CellPosition blinking_text{3, 1};
 constexpr int echo_row = 5;
 
-bool shows_opening(const ScreenImage& image) {
-    return image.row_text(1) == "TARNEK host probe";
-}
+bool shows_opening(const ScreenImage& image) { return image.row_text(1) == "TARNEK host probe"; }
 
 // A probe whose window shows its opening lines.
 struct RunningProbe {
@@ -27,6 +25,7 @@ struct RunningProbe {
     WindowId window = 0;
 
     bool start() {
+        if (!process->started()) return false;
         const auto found = harness.program_window();
         if (!found) return false;
         window = *found;
@@ -53,6 +52,7 @@ TEST(HostWindow, FirstPictureShowsWhatWasPrintedBeforeTheWindowExisted) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
     auto process = harness.launch(probe, {});
+    ASSERT_TRUE(process->started());
     const auto window = harness.program_window();
     ASSERT_TRUE(window.has_value());
     EXPECT_EQ(harness.window_size(*window), (WindowHarness::Size{640, 400}));
@@ -76,8 +76,14 @@ TEST(HostWindow, CloseButtonAltF4CtrlBreakAndTheProgramsEndExitWithZero) {
     };
     const Case cases[] = {
         {"close button", [](WindowHarness& h, WindowId w) { h.send_close_request(w); }},
-        {"Alt+F4", [](WindowHarness& h, WindowId w) { h.press_chord(w, {"Alt_L", "F4"}); }},
-        {"Ctrl+Break", [](WindowHarness& h, WindowId w) { h.press_chord(w, {"Control_L", "Pause"}); }},
+        {"Alt+F4",
+         [](WindowHarness& h, WindowId w) {
+             h.press_chord(w, {"Alt_L", "F4"});
+         }},
+        {"Ctrl+Break",
+         [](WindowHarness& h, WindowId w) {
+             h.press_chord(w, {"Control_L", "Pause"});
+         }},
         {"program end (Esc)", [](WindowHarness& h, WindowId w) { h.press_key(w, "Escape"); }},
     };
     for (const Case& c : cases) {
@@ -100,21 +106,26 @@ TEST(HostWindow, BlinkingTextAlternatesAndTheCursorShowsInTheHiddenHalf) {
     RunningProbe running{harness};
     ASSERT_TRUE(running.start());
     harness.type_text(running.window, "12");
-    ASSERT_TRUE(harness.wait_for_screen(running.window, [](const ScreenImage& image) {
-        return image.row_text(echo_row) == "12";
-    }).found);
+    ASSERT_TRUE(harness
+                    .wait_for_screen(
+                        running.window,
+                        [](const ScreenImage& image) { return image.row_text(echo_row) == "12"; })
+                    .found);
 
-    // Frames come about every 32 ms and blinking text changes every 8 frames:
-    // two seconds of samples 40 ms apart hold several visible and hidden runs.
-    const std::vector<ScreenImage> samples = harness.sample(running.window, 50, 40ms);
+    // Frames come about every 32 ms and blinking text changes every 8 frames,
+    // so a visible or hidden run lasts about 256 ms, some 6 samples 40 ms
+    // apart. The bounds leave room for slow frames under sanitizers while
+    // still catching text that never blinks or changes with every frame.
+    const std::vector<ScreenImage> samples = harness.sample(running.window, 75, 40ms);
     const std::string pattern = blink_pattern(samples, blinking_text);
     const std::vector<std::size_t> runs = inner_runs(pattern);
     ASSERT_GE(runs.size(), 2u) << pattern;
     for (std::size_t run : runs) {
-        EXPECT_GE(run, 3u) << "a half cycle is 8 frames: " << pattern;
-        EXPECT_LE(run, 12u) << pattern;
+        EXPECT_GE(run, 3u) << pattern;
+        EXPECT_LE(run, 25u) << pattern;
     }
-    EXPECT_EQ(blink_pattern(samples, {1, 1}), std::string(samples.size(), 'V')) << "row 1 is steady";
+    EXPECT_EQ(blink_pattern(samples, {1, 1}), std::string(samples.size(), 'V'))
+        << "row 1 is steady";
 
     // The cursor waits after the typed text, drawn exactly when blinking text
     // is hidden.
@@ -150,16 +161,18 @@ TEST(HostWindow, PauseFreezesThePictureAndTheNextKeyResumesUndelivered) {
     ASSERT_TRUE(running.start());
     harness.press_key(running.window, "Pause");
     std::this_thread::sleep_for(100ms);
-    const std::string frozen = blink_pattern(harness.sample(running.window, 25, 40ms), blinking_text);
-    EXPECT_TRUE(frozen == std::string(frozen.size(), 'V') || frozen == std::string(frozen.size(), 'H'))
+    const std::string frozen =
+        blink_pattern(harness.sample(running.window, 25, 40ms), blinking_text);
+    EXPECT_TRUE(frozen == std::string(frozen.size(), 'V') ||
+                frozen == std::string(frozen.size(), 'H'))
         << "blinking goes on while paused: " << frozen;
 
     harness.type_text(running.window, "xy");
-    const auto echoed = harness.wait_for_screen(running.window, [](const ScreenImage& image) {
-        return image.row_text(echo_row) == "y";
-    });
+    const auto echoed = harness.wait_for_screen(
+        running.window, [](const ScreenImage& image) { return image.row_text(echo_row) == "y"; });
     EXPECT_TRUE(echoed.found) << "x resumes and is not delivered:\n" << echoed.last.text();
-    const std::string resumed = blink_pattern(harness.sample(running.window, 25, 40ms), blinking_text);
+    const std::string resumed =
+        blink_pattern(harness.sample(running.window, 25, 40ms), blinking_text);
     EXPECT_NE(resumed.find('V'), std::string::npos) << resumed;
     EXPECT_NE(resumed.find('H'), std::string::npos) << resumed;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/key_buffer.h"
@@ -211,6 +213,51 @@ TEST_F(KeyHandlersTest, HeldKeysFollowPressesReleasesAndScrollLock) {
     note_scroll_lock(false);
     EXPECT_FALSE(key_is_held(scroll_lock));
     EXPECT_EQ(run_control().end_requested.load(), 0);
+}
+
+// The window thread and the supervisor's lock-key refresh both call the
+// handlers; the lock makes them one producer for the ring. Each thread's keys
+// must arrive, in its own order.
+TEST_F(KeyHandlersTest, TwoCallingThreadsShareTheRingSafely) {
+    constexpr int presses = 20'000;
+    std::atomic<int> running{2};
+    auto typist = [&](char first) {
+        for (int n = 0; n < presses; ++n) {
+            while (waiting() >= 10) {  // two typists never fill the ring
+                std::this_thread::yield();
+            }
+            press({}, ch(static_cast<char>(first + n % 10)));
+        }
+        running.fetch_sub(1, std::memory_order_release);
+    };
+    std::string lower;
+    std::string upper;
+    std::thread consumer([&] {
+        for (;;) {
+            const bool done = running.load(std::memory_order_acquire) == 0;
+            const KeyText key = take_key();
+            if (key.empty()) {
+                if (done) {
+                    return;
+                }
+                std::this_thread::yield();
+                continue;
+            }
+            const char c = static_cast<char>(key.bytes[0]);
+            (c >= 'a' ? lower : upper).push_back(c);
+        }
+    });
+    std::thread window(typist, 'a');
+    std::thread supervisor(typist, 'A');
+    window.join();
+    supervisor.join();
+    consumer.join();
+    for (const auto& [keys, first] : {std::pair{&lower, 'a'}, std::pair{&upper, 'A'}}) {
+        ASSERT_EQ(keys->size(), std::size_t{presses}) << first;
+        for (std::size_t i = 0; i < keys->size(); ++i) {
+            ASSERT_EQ((*keys)[i], static_cast<char>(first + i % 10)) << first << " key " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ ScreenImage draw(const TextScreen& page, std::uint32_t counter) {
     auto slots = std::make_unique<FrameSlots>();
     FrameBuilder builder;
     EXPECT_TRUE(builder.build(page, *slots, counter));
-    return ScreenImage(std::vector<std::uint32_t>(slots->front().pixels.begin(),
-                                                  slots->front().pixels.end()));
+    return ScreenImage(
+        std::vector<std::uint32_t>(slots->front().pixels.begin(), slots->front().pixels.end()));
 }
 
 TEST(ScreenImage, EveryCodeDecodesToItselfOrItsCanonicalLookAlike) {
@@ -64,7 +64,8 @@ TEST(ScreenImage, RowsOfTextAttributesCursorAndBlink) {
     EXPECT_EQ(blink_pattern({shown, hidden}, {4, 1}), "VV");
 
     set_cell(*page, 5, 7, {'A', 0x0A});
-    EXPECT_EQ(draw(*page, 8).cell(5, 7), (DecodedCell{'A', 0x0A, true, true})) << "cursor over a glyph";
+    EXPECT_EQ(draw(*page, 8).cell(5, 7), (DecodedCell{'A', 0x0A, true, true}))
+        << "cursor over a glyph";
 }
 
 TEST(ScreenImage, ColoursOutsideThePaletteAreUnknown) {

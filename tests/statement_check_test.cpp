@@ -37,7 +37,7 @@ TEST_F(StatementCheckTest, ClearsTheRequestAndShowsNothingWithoutAnError) {
 
 TEST_F(StatementCheckTest, ReportsAPendingErrorAtTheCheckedLine) {
     raise_error(5);
-    check_statement(47);
+    ASSERT_TRUE(tarnek::testing::returns([] { check_statement(47); }));
     const auto shown = boxes.shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Line: 47 (in main module)\nIllegal function call\nContinue?");
@@ -100,8 +100,9 @@ TEST_F(StatementCheckTest, AStopAskedForWhileTheDialogIsOpenIsServedAtTheNextChe
         return platform::MessageAnswer::yes;
     });
     raise_error(5);
-    check_statement(47);
+    const bool returned = tarnek::testing::returns([] { check_statement(47); });
     platform::set_message_box_handler(previous);
+    ASSERT_TRUE(returned);
 
     EXPECT_EQ(run_control().pending_error, 0u);
     EXPECT_TRUE(check_is_requested(run_control())) << "the request made during the dialog is kept";

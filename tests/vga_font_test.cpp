@@ -30,7 +30,8 @@ std::vector<unsigned char> read_gzip(const char* path) {
 
 TEST(VgaFont, EqualsTheConsoleDataFont) {
     const std::vector<unsigned char> psf = read_gzip(font_file);
-    ASSERT_GE(psf.size(), 4u + 256u * 16u) << font_file << " missing or short (package console-data)";
+    ASSERT_GE(psf.size(), 4u + 256u * 16u)
+        << font_file << " missing or short (package console-data)";
     ASSERT_EQ(psf[0], 0x36);
     ASSERT_EQ(psf[1], 0x04);
     ASSERT_EQ(psf[3], 16) << "glyph height";

@@ -18,6 +18,10 @@
 #include "host/frame_builder.h"
 #include "platform/native_message_box.h"
 
+// SDL keeps a few allocations of its dialog code for the life of the process;
+// the leak checker of sanitizer builds is told they are not this test's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2"; }
+
 namespace tarnek::testing {
 namespace {
 
@@ -27,7 +31,8 @@ public:
     OwnWindow(const std::string& display_name, const TextScreen& page) {
         display_ = XOpenDisplay(display_name.c_str());
         if (display_ == nullptr) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 640, 400, 0, 0, 0);
+        window_ =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 640, 400, 0, 0, 0);
         XStoreName(display_, window_, "Untitled");
         delete_window_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display_, window_, &delete_window_, 1);

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <bitset>
 #include <optional>
 
 #include "platform/unreported_keys.h"
@@ -14,8 +15,10 @@ namespace tarnek::platform {
 
 namespace {
 
-// The watching connection; opened and used by the window thread only.
+// The watching connection and the watched keys it has seen go down, by key
+// code; both owned by the window thread.
 Display* watcher = nullptr;
+std::bitset<256> pressed;
 
 std::optional<UnreportedKey> unreported_key(KeySym base, unsigned int state) {
     switch (base) {
@@ -46,9 +49,15 @@ void drain_unreported_keys(UnreportedKeyHandler handler) {
         if (event.type != KeyPress && event.type != KeyRelease) continue;
         const KeySym base =
             XkbKeycodeToKeysym(watcher, static_cast<KeyCode>(event.xkey.keycode), 0, 0);
-        if (const auto key = unreported_key(base, event.xkey.state)) {
-            handler({*key, event.type == KeyPress});
-        }
+        const auto key = unreported_key(base, event.xkey.state);
+        if (!key) continue;
+        // The server may send this connection a release ahead of the press
+        // (seen under Xvfb with XTEST); a release counts only after a press.
+        const bool down = event.type == KeyPress;
+        const std::size_t code = event.xkey.keycode & 0xFFu;
+        if (!down && !pressed.test(code)) continue;
+        pressed.set(code, down);
+        handler({*key, down});
     }
 }
 

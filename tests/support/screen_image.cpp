@@ -59,7 +59,8 @@ std::optional<Candidate> read_as(const std::array<std::array<int, 8>, 16>& colou
     Glyph lit{};
     for (std::size_t y = 0; y < 16; ++y) {
         for (std::size_t x = 0; x < 8; ++x) {
-            if (colours[y][x] == foreground) lit[y] = static_cast<std::uint8_t>(lit[y] | (0x80u >> x));
+            if (colours[y][x] == foreground)
+                lit[y] = static_cast<std::uint8_t>(lit[y] | (0x80u >> x));
         }
     }
     const auto attribute = static_cast<std::uint8_t>(foreground | (background << 4));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace tarnek::testing {
@@ -160,13 +161,22 @@ std::optional<ScreenImage> WindowHarness::capture(WindowId window) {
     XImage* image = XGetImage(display, window, 0, 0, ScreenImage::width, ScreenImage::height,
                               AllPlanes, ZPixmap);
     if (image == nullptr) return std::nullopt;
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(ScreenImage::width * ScreenImage::height));
+    std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(ScreenImage::width * ScreenImage::height));
+    const bool plain_rgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                           image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                           image->blue_mask == 0xFF;
     for (int y = 0; y < ScreenImage::height; ++y) {
-        for (int px = 0; px < ScreenImage::width; ++px) {
-            const unsigned long value = XGetPixel(image, px, y);
-            // Depth 24 TrueColor: 0xRRGGBB in the low bits, as the palette is.
-            pixels.push_back(static_cast<std::uint32_t>(value & 0xFFFFFFu));
+        std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y * ScreenImage::width);
+        if (plain_rgb) {
+            // Depth 24 TrueColor, as Xvfb gives it: the palette's 0xRRGGBB.
+            std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                        ScreenImage::width * sizeof(std::uint32_t));
+            for (int px = 0; px < ScreenImage::width; ++px) row[px] &= 0xFFFFFFu;
+        } else {
+            for (int px = 0; px < ScreenImage::width; ++px) {
+                row[px] = static_cast<std::uint32_t>(XGetPixel(image, px, y) & 0xFFFFFFu);
+            }
         }
     }
     XDestroyImage(image);
@@ -205,7 +215,8 @@ std::vector<ScreenImage> WindowHarness::sample(WindowId window, int count,
 
 WindowHarness::Size WindowHarness::window_size(WindowId window) {
     XWindowAttributes attributes{};
-    if (display_ == nullptr || XGetWindowAttributes(x(display_), window, &attributes) == 0) return {};
+    if (display_ == nullptr || XGetWindowAttributes(x(display_), window, &attributes) == 0)
+        return {};
     return {attributes.width, attributes.height};
 }
 
@@ -251,20 +262,39 @@ void WindowHarness::send_key(unsigned code, bool down) {
     std::this_thread::sleep_for(key_gap);
 }
 
-void WindowHarness::press_chord(WindowId window, const std::vector<std::string>& keys) {
-    if (display_ == nullptr) return;
-    focus(window);
+std::vector<unsigned> WindowHarness::key_codes(const std::vector<std::string>& keys) {
     std::vector<unsigned> codes;
     for (const std::string& key : keys) {
         const KeySym symbol = XStringToKeysym(key.c_str());
         EXPECT_NE(symbol, static_cast<KeySym>(NoSymbol)) << "unknown key name " << key;
         codes.push_back(symbol == NoSymbol ? 0 : key_code(symbol));
     }
+    return codes;
+}
+
+void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys) {
+    if (display_ == nullptr) return;
+    focus(window);
+    for (const unsigned code : key_codes(keys)) {
+        if (code == 0) continue;
+        XTestFakeKeyEvent(x(display_), code, True, CurrentTime);
+        XTestFakeKeyEvent(x(display_), code, False, CurrentTime);
+    }
+    XSync(x(display_), False);
+    std::this_thread::sleep_for(key_gap);
+}
+
+void WindowHarness::press_chord(WindowId window, const std::vector<std::string>& keys) {
+    if (display_ == nullptr) return;
+    focus(window);
+    const std::vector<unsigned> codes = key_codes(keys);
     for (unsigned code : codes) send_key(code, true);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) send_key(*code, false);
 }
 
-void WindowHarness::press_key(WindowId window, const std::string& key) { press_chord(window, {key}); }
+void WindowHarness::press_key(WindowId window, const std::string& key) {
+    press_chord(window, {key});
+}
 
 void WindowHarness::type_text(WindowId window, const std::string& text) {
     if (display_ == nullptr) return;
@@ -273,11 +303,13 @@ void WindowHarness::type_text(WindowId window, const std::string& text) {
     const unsigned shift = key_code(XK_Shift_L);
     for (char c : text) {
         // Printable ASCII keysyms equal their character codes.
-        const KeySym symbol = c == '\n' ? XK_Return : c == '\b' ? XK_BackSpace
-                                                                 : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeySym symbol = c == '\n'   ? XK_Return
+                              : c == '\b' ? XK_BackSpace
+                                          : static_cast<KeySym>(static_cast<unsigned char>(c));
         const unsigned code = key_code(symbol);
-        const bool shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol &&
-                             XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1) == symbol;
+        const bool shifted =
+            XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) != symbol &&
+            XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1) == symbol;
         if (shifted) send_key(shift, true);
         send_key(code, true);
         send_key(code, false);
@@ -304,7 +336,8 @@ std::optional<WindowHarness::TopLevel> WindowHarness::wait_for_message_box(
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
         for (const TopLevel& window : top_level_windows()) {
-            if (window.title != "Untitled") return window;
+            // A box may be mapped a moment before its caption is set.
+            if (!window.title.empty() && window.title != "Untitled") return window;
         }
         std::this_thread::sleep_for(poll_interval);
     } while (std::chrono::steady_clock::now() < deadline);

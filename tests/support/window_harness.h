@@ -64,7 +64,8 @@ public:
         bool found = false;
         ScreenImage last;  // the last picture read, for the failure message
     };
-    ScreenWait wait_for_screen(WindowId window, const std::function<bool(const ScreenImage&)>& wanted,
+    ScreenWait wait_for_screen(WindowId window,
+                               const std::function<bool(const ScreenImage&)>& wanted,
                                std::chrono::milliseconds timeout = screen_timeout);
     // `count` pictures, `interval` apart.
     std::vector<ScreenImage> sample(WindowId window, int count, std::chrono::milliseconds interval);
@@ -81,6 +82,9 @@ public:
     // "BackSpace", "Escape", "Pause", "F4", "Alt_L", "Control_L").
     void type_text(WindowId window, const std::string& text);  // Shift as needed
     void press_key(WindowId window, const std::string& key);
+    // Presses and releases each key in turn with no pause between them, so
+    // the program receives them as one burst (keys typed faster than it polls).
+    void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys);
     // Holds the keys down in order and lets them go in reverse (Alt_L + F4).
     void press_chord(WindowId window, const std::vector<std::string>& keys);
 
@@ -88,7 +92,8 @@ public:
     void send_close_request(WindowId window);
 
     // A top-level window other than the program's, i.e. a message box.
-    std::optional<TopLevel> wait_for_message_box(std::chrono::milliseconds timeout = screen_timeout);
+    std::optional<TopLevel> wait_for_message_box(
+        std::chrono::milliseconds timeout = screen_timeout);
     // True when no message box appeared within `duration`.
     bool no_message_box_within(std::chrono::milliseconds duration);
     // SDL's dialogs: "Return" picks the default (Yes or OK), "Escape" No.
@@ -97,6 +102,7 @@ public:
 private:
     void focus(WindowId window);
     unsigned key_code(unsigned long keysym);
+    std::vector<unsigned> key_codes(const std::vector<std::string>& key_names);
     void send_key(unsigned code, bool down);
 
     std::unique_ptr<ChildProcess> server_;
