@@ -21,6 +21,10 @@ jobs=${JOBS:-$(nproc)}
 
 log() { printf '[build_windows] %s\n' "$*"; }
 
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
 install_missing_packages() {
     local wanted=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest)
     local missing=()
@@ -31,8 +35,9 @@ install_missing_packages() {
     if ((${#missing[@]} > 0)); then
         log "installing ${missing[*]}"
         # A fresh machine may have no package lists yet.
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" ||
-            { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; }
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" ||
+            { as_root apt-get update -qq &&
+                as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; }
     fi
 }
 
