@@ -89,10 +89,13 @@ run_unit_tests() {
 
 run_window_tests() {
     local started=$SECONDS
+    local build_log=$build/windows_window_test-build.log
     if [[ ! -f $linux_build/CMakeCache.txt ]]; then
-        cmake -S "$root" -B "$linux_build" -DTARNEK_BUILD_BENCHMARKS=OFF >/dev/null
+        cmake -S "$root" -B "$linux_build" -DTARNEK_BUILD_BENCHMARKS=OFF >"$build_log" 2>&1 ||
+            { cat "$build_log"; return 1; }
     fi
-    cmake --build "$linux_build" -j "$jobs" --target windows_window_test >/dev/null || return 1
+    cmake --build "$linux_build" -j "$jobs" --target windows_window_test >>"$build_log" 2>&1 ||
+        { cat "$build_log"; return 1; }
     # Functions called from a test of their status run without errexit.
     if ! TARNEK_WINDOWS_EXE=$build/tarnek.exe WINE=$wine \
         "$linux_build/tests/windows_window_test" --gtest_brief=1; then
