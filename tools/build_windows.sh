@@ -125,6 +125,20 @@ build_googletest() {
     cmake --install "$deps/build-googletest" >/dev/null
 }
 
+# tarnek.exe must run from its own folder on any Windows: it may import only
+# from the DLLs that come with the system.
+check_system_dlls_only() {
+    local exe=$1 imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    local foreign
+    foreign=$(grep -viE '^(kernel32|user32|gdi32|advapi32|msvcrt|opengl32|winmm)\.dll$' <<<"$imports" || true)
+    if [[ -n $foreign ]]; then
+        log "$exe needs DLLs that Windows does not ship: $foreign"
+        return 1
+    fi
+    log "$(basename "$exe") imports only $(tr '\n' ' ' <<<"$imports")"
+}
+
 wine64_path() {
     command -v wine64 2>/dev/null || { [[ -x /usr/lib/wine/wine64 ]] && echo /usr/lib/wine/wine64; } || true
 }
@@ -146,6 +160,7 @@ main() {
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(wine64_path)" >/dev/null
     cmake --build "$build" -j "$jobs" "$@"
+    if [[ -f $build/tarnek.exe ]]; then check_system_dlls_only "$build/tarnek.exe"; fi
     log "project built ($((SECONDS - started)) s): $build/tarnek.exe"
 }
 
