@@ -97,7 +97,11 @@ protected:
         wine_ = environment("WINE");
         if (exe_ && wine_) harness_ = std::make_unique<WindowHarness>();
     }
-    static void TearDownTestSuite() { harness_.reset(); }
+    // Wine's session goes first, while its display is still there.
+    static void TearDownTestSuite() {
+        if (harness_) end_wine_session();
+        harness_.reset();
+    }
 
     void SetUp() override {
         if (!exe_ || !wine_) GTEST_SKIP() << "TARNEK_WINDOWS_EXE and WINE are not set";
@@ -206,7 +210,10 @@ TEST_F(WindowsWindow, ErrorDialogYesGoesOnToTheClosingMessage) {
     ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
                                   << "\n" << harness().capture(picture_).value_or(ScreenImage{}).text();
     harness().answer_message_box(*box, "Return");
-    const auto closing = harness().wait_for_screen(picture_, shows({closing_message}));
+    // The Fisher transform that failed was stored as 0, and the run goes on.
+    const auto closing = harness().wait_for_screen(
+        picture_, shows({"                *** Estimated Power = 9.856754E-02 ***",
+                         "                *** 95% CI = 1.867229E-02 to .2312265 ***", closing_message}));
     EXPECT_TRUE(closing.found) << "Yes goes on with the next statement:\n" << closing.last.text();
     harness().press_key(window_, "space");
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
