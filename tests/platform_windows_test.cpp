@@ -12,11 +12,10 @@
 #include "platform/process.h"
 #include "platform/unreported_keys.h"
 #include "platform/window_events.h"
+#include "platform/windows/window_handle.h"
 
 namespace tarnek::platform {
 namespace {
-
-platform::WindowHandle handle_of(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
 // The subclass is installed once per process, so the suite shares one window.
 class WindowsPlatform : public ::testing::Test {
@@ -30,8 +29,8 @@ protected:
         window_ = CreateWindowA(plain.lpszClassName, "platform test", WS_OVERLAPPEDWINDOW, 0, 0, 64,
                                 64, nullptr, nullptr, plain.hInstance, nullptr);
         ASSERT_NE(window_, nullptr);
-        ASSERT_TRUE(intercept_window_close(handle_of(window_), [] { ++close_calls_; }));
-        ASSERT_TRUE(watch_unreported_keys(handle_of(window_)));
+        ASSERT_TRUE(intercept_window_close(windows::handle_of(window_), [] { ++close_calls_; }));
+        ASSERT_TRUE(watch_unreported_keys(windows::handle_of(window_)));
     }
 
     static std::vector<UnreportedKeyEvent> drained() {
@@ -108,14 +107,14 @@ TEST(WindowsProcess, ExecutableFolderBecomesTheWorkingDirectory) {
     const std::filesystem::path before = std::filesystem::current_path();
     ASSERT_TRUE(set_working_directory(*folder));
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), *folder));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "platform_windows_test.exe"));
+    EXPECT_TRUE(std::filesystem::exists("platform_windows_test.exe"));
     EXPECT_FALSE(set_working_directory(*folder + "\\no such folder"));
     std::filesystem::current_path(before);
 }
 
 TEST(WindowsMessageBox, AnOwnerThatIsNoWindowMeansTheBoxFailed) {
     MessageBoxRequest request;
-    request.owner = handle_of(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xDEAD0)));
+    request.owner = 0xDEAD0;  // a handle no window has
     request.text = "never shown";
     request.caption = "never shown";
     request.buttons = MessageButtons::yes_no;

@@ -117,11 +117,13 @@ protected:
         const auto client = client_area(harness_->display_name(), window_);
         ASSERT_TRUE(client.has_value()) << "no 640 x 400 client area in the window";
         picture_ = *client;
-        const auto first = harness_->wait_for_screen(picture_, shows({first_prompt}), window_timeout);
+        const auto first =
+            harness_->wait_for_screen(picture_, shows({first_prompt}), window_timeout);
         ASSERT_TRUE(first.found) << first.last.text();
     }
 
     WindowHarness& harness() { return *harness_; }
+    std::string screen_text() { return harness_->capture(picture_).value_or(ScreenImage{}).text(); }
 
     // Waits until the prefix's wineserver has ended, with every key state it
     // kept for the session.
@@ -184,7 +186,8 @@ TEST_F(WindowsWindow, PauseSwallowsTheNextKey) {
     ASSERT_NO_FATAL_FAILURE(start());
     harness().press_key(window_, "Pause");
     harness().type_text(window_, "90.3");
-    const auto typed = harness().wait_for_screen(picture_, shows({"                 for GROUP 1? 0.3"}));
+    const auto typed =
+        harness().wait_for_screen(picture_, shows({"                 for GROUP 1? 0.3"}));
     EXPECT_TRUE(typed.found) << "the 9 only ends the pause:\n" << typed.last.text();
     harness().send_close_request(window_);
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
@@ -208,12 +211,13 @@ TEST_F(WindowsWindow, ErrorDialogYesGoesOnToTheClosingMessage) {
     harness().type_text(window_, std::string("-1\n") + other_values);
     const auto box = harness().find_window(error_caption);
     ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
-                                  << "\n" << harness().capture(picture_).value_or(ScreenImage{}).text();
+                                  << "\n" << screen_text();
     harness().answer_message_box(*box, "Return");
     // The Fisher transform that failed was stored as 0, and the run goes on.
     const auto closing = harness().wait_for_screen(
         picture_, shows({"                *** Estimated Power = 9.856754E-02 ***",
-                         "                *** 95% CI = 1.867229E-02 to .2312265 ***", closing_message}));
+                         "                *** 95% CI = 1.867229E-02 to .2312265 ***",
+                         closing_message}));
     EXPECT_TRUE(closing.found) << "Yes goes on with the next statement:\n" << closing.last.text();
     harness().press_key(window_, "space");
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
@@ -224,7 +228,7 @@ TEST_F(WindowsWindow, ErrorDialogNoEndsWithoutTheClosingMessage) {
     harness().type_text(window_, std::string("-1\n") + other_values);
     const auto box = harness().find_window(error_caption);
     ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
-                                  << "\n" << harness().capture(picture_).value_or(ScreenImage{}).text();
+                                  << "\n" << screen_text();
     harness().answer_message_box(*box, "n");  // the mnemonic of No
     // Watched until the window has gone with the process.
     const auto closing = harness().wait_for_screen(picture_, shows({closing_message}), 3s);

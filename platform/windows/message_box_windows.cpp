@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/native_message_box.h"
+#include "platform/windows/window_handle.h"
 
 namespace tarnek::platform {
 
@@ -11,9 +12,7 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     const bool asks = request.buttons == MessageButtons::yes_no;
     UINT style = asks ? MB_YESNO : MB_OK;
     if (request.system_modal) style |= MB_SYSTEMMODAL;
-    // WindowHandle holds an HWND as an integer; the conversion back is the
-    // one place where the handle becomes a pointer again.
-    const auto owner = reinterpret_cast<HWND>(request.owner);  // NOLINT(performance-no-int-to-ptr)
+    const HWND owner = windows::window_from(request.owner);
     // These buttons give no other answers: 0, or -1 from the dialog code
     // beneath, means the box never came up.
     switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), style)) {

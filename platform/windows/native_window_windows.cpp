@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/native_window.h"
+#include "platform/windows/window_handle.h"
 
 namespace tarnek::platform {
 
@@ -9,7 +10,7 @@ namespace tarnek::platform {
 WindowHandle current_native_window() {
     const HDC context = wglGetCurrentDC();
     if (context == nullptr) return 0;
-    return reinterpret_cast<WindowHandle>(WindowFromDC(context));
+    return windows::handle_of(WindowFromDC(context));
 }
 
 }  // namespace tarnek::platform

@@ -5,8 +5,7 @@
 namespace tarnek::platform {
 
 bool watch_unreported_keys(WindowHandle window) {
-    // The integer handle turns back into the HWND it was made from.
-    if (!windows::subclass_window(reinterpret_cast<HWND>(window))) return false;  // NOLINT(performance-no-int-to-ptr)
+    if (!windows::subclass_window(windows::window_from(window))) return false;
     windows::start_collecting_keys();
     return true;
 }

@@ -6,8 +6,7 @@ namespace tarnek::platform {
 
 bool intercept_window_close(WindowHandle window, CloseHandler on_close) {
     if (on_close == nullptr) return false;
-    // The integer handle turns back into the HWND it was made from.
-    if (!windows::subclass_window(reinterpret_cast<HWND>(window))) return false;  // NOLINT(performance-no-int-to-ptr)
+    if (!windows::subclass_window(windows::window_from(window))) return false;
     windows::set_close_handler(on_close);
     return true;
 }

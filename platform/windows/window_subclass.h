@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "platform/unreported_keys.h"
+#include "platform/windows/window_handle.h"
 #include "platform/window_events.h"
 
 namespace tarnek::platform::windows {
