@@ -75,26 +75,32 @@ prepare_prefix() {
 }
 
 run_unit_tests() {
-    local failed=()
+    local failed=() count=0
     local started=$SECONDS
+    local logs=$build/test-logs
+    mkdir -p "$logs"
     # One wineserver for all of them instead of one per program.
     "$wineserver" -p
     for test in "$build"/tests/*_test.exe; do
         [[ -f $test ]] || continue
-        if ! "$wine" "$test" --gtest_brief=1 >"$build/$(basename "$test" .exe).log" 2>&1; then
+        count=$((count + 1))
+        local log_file=$logs/$(basename "$test" .exe).log
+        if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
             failed+=("$(basename "$test")")
-            cat "$build/$(basename "$test" .exe).log"
+            cat "$log_file"
         fi
     done
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w
-    log "unit tests under Wine: ${#failed[@]} failed ($((SECONDS - started)) s)"
+    log "unit tests under Wine: $count programs, ${#failed[@]} failed ($((SECONDS - started)) s)"
+    ((count > 0)) || { log "no test programs in $build/tests"; return 1; }
     ((${#failed[@]} == 0)) || { log "failed: ${failed[*]}"; return 1; }
 }
 
 run_window_tests() {
     local started=$SECONDS
-    local build_log=$build/windows_window_test-build.log
+    local build_log=$build/test-logs/windows_window_test-build.log
+    mkdir -p "$build/test-logs"
     if [[ ! -f $linux_build/CMakeCache.txt ]]; then
         cmake -S "$root" -B "$linux_build" -DTARNEK_BUILD_BENCHMARKS=OFF >"$build_log" 2>&1 ||
             { cat "$build_log"; return 1; }
