@@ -89,16 +89,22 @@ void show_frame() {
     const FrameSlot* slot = picture.slot;
     if (!paused) slot = choose_frame_to_show().slot;
 
-    picture.width = glutGet(GLUT_WINDOW_WIDTH);
-    picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+    // The size comes from the reshape callback: asking freeglut costs a round
+    // trip to the X server on every redraw.
+    if (picture.width == 0) {
+        picture.width = glutGet(GLUT_WINDOW_WIDTH);
+        picture.height = glutGet(GLUT_WINDOW_HEIGHT);
+    }
     if (!picture.full_screen && (picture.width != frame_width || picture.height != frame_height)) {
         glutReshapeWindow(frame_width, frame_height);
     }
 
     const bool damaged = platform::take_window_damage();
-    const bool same_size = picture.width == picture.drawn_width && picture.height == picture.drawn_height;
-    const bool same_frame = slot == picture.slot &&
-                            (slot == nullptr || slot->sequence.load(std::memory_order_relaxed) == picture.sequence);
+    const bool same_size =
+        picture.width == picture.drawn_width && picture.height == picture.drawn_height;
+    const bool same_frame =
+        slot == picture.slot &&
+        (slot == nullptr || slot->sequence.load(std::memory_order_relaxed) == picture.sequence);
     const bool drawn_before = picture.drawn_width != 0;
     if (same_frame && same_size && !damaged && drawn_before) return;
     draw(slot);
@@ -110,6 +116,9 @@ void on_reshape(int width, int height) {
     glutPostRedisplay();
 }
 
+// Without a window manager freeglut places a full-screen window off by the
+// window's own position, so the window goes to the corner first; leaving full
+// screen puts it back where it was, at the frame's size.
 void step_full_screen() {
     picture.full_screen = !picture.full_screen;
     if (picture.full_screen) {

@@ -63,10 +63,14 @@ std::optional<KeyInput> key_from_glut_special(int glut_key) {
 
 KeyInput key_from_unreported(platform::UnreportedKey key) {
     switch (key) {
-        case platform::UnreportedKey::pause: return control(ControlKey::pause);
-        case platform::UnreportedKey::break_key: return control(ControlKey::break_key);
-        case platform::UnreportedKey::scroll_lock: return control(ControlKey::scroll_lock);
-        case platform::UnreportedKey::caps_lock: return control(ControlKey::caps_lock);
+        case platform::UnreportedKey::pause:
+            return control(ControlKey::pause);
+        case platform::UnreportedKey::break_key:
+            return control(ControlKey::break_key);
+        case platform::UnreportedKey::scroll_lock:
+            return control(ControlKey::scroll_lock);
+        case platform::UnreportedKey::caps_lock:
+            return control(ControlKey::caps_lock);
     }
     return control(ControlKey::pause);
 }

@@ -22,6 +22,7 @@ void run_supervisor() {
     bool frame_pass = false;  // clear at first, so the first pass builds a frame
     for (;;) {
         if (control.close_requests.load(std::memory_order_relaxed) != 0) break;
+        // A pass of about 16 ms: two sleeps, as the 1 ms timer makes them exact enough.
         platform::sleep_ms(15);
         platform::sleep_ms(1);
         if (control.end_requested.load(std::memory_order_relaxed) != 0) break;
@@ -43,12 +44,12 @@ void shut_down_process() {
     while (control.stopped_threads.load(std::memory_order_acquire) != all_threads_stopped) {
         platform::sleep_ms(stop_poll_ms);
     }
-    // Not std::exit: its exit handlers include freeglut's, which tears the
-    // library down under the window thread still in its event loop, and that
-    // thread then ends the process with status 1. Nothing of ours needs
-    // closing, so flush what was printed and end at once.
+    end_process(0);
+}
+
+void end_process(int status) {
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 }  // namespace tarnek

@@ -12,4 +12,9 @@ namespace tarnek {
 // the process with status 0.
 [[noreturn]] void shut_down_process();
 
+// Ends the process at once with `status`, after flushing what was printed.
+// No exit handlers run: freeglut's would tear the library down under the
+// window thread, which then ends the process with status 1 itself.
+[[noreturn]] void end_process(int status);
+
 }  // namespace tarnek

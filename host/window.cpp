@@ -1,16 +1,19 @@
 #include "host/window.h"
 
+// GLEW must come before any other GL header; a block of its own keeps it first.
 #include <GL/glew.h>
+
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "console/run_control.h"
 #include "host/display.h"
+#include "host/frame_slots.h"
 #include "host/glut_keys.h"
 #include "host/key_handlers.h"
+#include "host/supervisor.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/process.h"
@@ -56,6 +59,9 @@ void on_mouse_motion(int, int) {}
 
 void on_window_close() { run_control().close_requests.fetch_or(1, std::memory_order_relaxed); }
 
+// Paces the display: a redraw request about every 16 ms, the 4 ms sleep
+// counted into the interval. It is also the window thread's moment to take
+// the keys that freeglut does not report.
 void on_redraw_timer(int) {
     glutPostRedisplay();
     platform::drain_unreported_keys(hand_over_unreported_key);
@@ -79,7 +85,8 @@ void report_glew_failure(GLenum error) {
 void place_window() {
     const int screen_width = glutGet(GLUT_SCREEN_WIDTH);
     const int screen_height = glutGet(GLUT_SCREEN_HEIGHT);
-    glutInitWindowPosition(std::max((screen_width - 640) / 2, 0), std::max((screen_height - 400) / 2, 0));
+    glutInitWindowPosition(std::max((screen_width - frame_width) / 2, 0),
+                           std::max((screen_height - frame_height) / 2, 0));
 }
 
 }  // namespace
@@ -87,8 +94,8 @@ void place_window() {
 void open_window(int& argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
-    glutInitWindowSize(640, 400);
-    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) std::exit(1);
+    glutInitWindowSize(frame_width, frame_height);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
     place_window();
     // Should the window ever be destroyed after all, the loop goes on and the
     // supervisor ends the process.
@@ -104,6 +111,9 @@ void open_window(int& argc, char** argv) {
 
     glutDisplayFunc(show_frame);
     glutTimerFunc(first_redraw_ms, on_redraw_timer, 0);
+    // Key repeat stays as the user has set it up: glutSetKeyRepeat would
+    // change it for the whole X server. freeglut delivers the repeats, and
+    // each becomes one more keystroke, as on a PC keyboard.
     glutKeyboardFunc(on_character_down);
     glutKeyboardUpFunc(on_character_up);
     glutSpecialFunc(on_special_down);

@@ -41,16 +41,20 @@ TEST(GlutKeys, SpecialKeysBecomeExtendedCodesOrControlKeys) {
         {0x7FFF, std::nullopt},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(key_from_glut_special(row.glut_key), row.expected) << "GLUT key 0x" << std::hex << row.glut_key;
+        EXPECT_EQ(key_from_glut_special(row.glut_key), row.expected)
+            << "GLUT key 0x" << std::hex << row.glut_key;
     }
 }
 
 TEST(GlutKeys, WatchedKeysBecomeTheirControlKeys) {
     using platform::UnreportedKey;
     EXPECT_EQ(key_from_unreported(UnreportedKey::pause), KeyInput::control(ControlKey::pause));
-    EXPECT_EQ(key_from_unreported(UnreportedKey::break_key), KeyInput::control(ControlKey::break_key));
-    EXPECT_EQ(key_from_unreported(UnreportedKey::scroll_lock), KeyInput::control(ControlKey::scroll_lock));
-    EXPECT_EQ(key_from_unreported(UnreportedKey::caps_lock), KeyInput::control(ControlKey::caps_lock));
+    EXPECT_EQ(key_from_unreported(UnreportedKey::break_key),
+              KeyInput::control(ControlKey::break_key));
+    EXPECT_EQ(key_from_unreported(UnreportedKey::scroll_lock),
+              KeyInput::control(ControlKey::scroll_lock));
+    EXPECT_EQ(key_from_unreported(UnreportedKey::caps_lock),
+              KeyInput::control(ControlKey::caps_lock));
 }
 
 }  // namespace

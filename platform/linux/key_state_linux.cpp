@@ -22,25 +22,38 @@ Display* key_state_display() {
 
 KeySym keysym_of(SystemKey key) {
     switch (key) {
-        case SystemKey::scroll_lock: return XK_Scroll_Lock;
-        case SystemKey::left_shift: return XK_Shift_L;
-        case SystemKey::right_shift: return XK_Shift_R;
-        case SystemKey::left_ctrl: return XK_Control_L;
-        case SystemKey::right_ctrl: return XK_Control_R;
-        case SystemKey::left_alt: return XK_Alt_L;
-        case SystemKey::right_alt: return XK_Alt_R;
-        case SystemKey::caps_lock: return XK_Caps_Lock;
-        case SystemKey::num_lock: return XK_Num_Lock;
+        case SystemKey::scroll_lock:
+            return XK_Scroll_Lock;
+        case SystemKey::left_shift:
+            return XK_Shift_L;
+        case SystemKey::right_shift:
+            return XK_Shift_R;
+        case SystemKey::left_ctrl:
+            return XK_Control_L;
+        case SystemKey::right_ctrl:
+            return XK_Control_R;
+        case SystemKey::left_alt:
+            return XK_Alt_L;
+        case SystemKey::right_alt:
+            return XK_Alt_R;
+        case SystemKey::caps_lock:
+            return XK_Caps_Lock;
+        case SystemKey::num_lock:
+            return XK_Num_Lock;
     }
     return NoSymbol;
 }
 
 const char* indicator_name(SystemKey key) {
     switch (key) {
-        case SystemKey::scroll_lock: return "Scroll Lock";
-        case SystemKey::caps_lock: return "Caps Lock";
-        case SystemKey::num_lock: return "Num Lock";
-        default: return nullptr;
+        case SystemKey::scroll_lock:
+            return "Scroll Lock";
+        case SystemKey::caps_lock:
+            return "Caps Lock";
+        case SystemKey::num_lock:
+            return "Num Lock";
+        default:
+            return nullptr;
     }
 }
 

@@ -22,11 +22,16 @@ std::bitset<256> pressed;
 
 std::optional<UnreportedKey> unreported_key(KeySym base, unsigned int state) {
     switch (base) {
-        case XK_Pause: return (state & ControlMask) != 0 ? UnreportedKey::break_key : UnreportedKey::pause;
-        case XK_Break: return UnreportedKey::break_key;
-        case XK_Scroll_Lock: return UnreportedKey::scroll_lock;
-        case XK_Caps_Lock: return UnreportedKey::caps_lock;
-        default: return std::nullopt;
+        case XK_Pause:
+            return (state & ControlMask) != 0 ? UnreportedKey::break_key : UnreportedKey::pause;
+        case XK_Break:
+            return UnreportedKey::break_key;
+        case XK_Scroll_Lock:
+            return UnreportedKey::scroll_lock;
+        case XK_Caps_Lock:
+            return UnreportedKey::caps_lock;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -77,7 +77,8 @@ bool intercept_window_close(WindowHandle window, CloseHandler on_close) {
     // The previous procedures are read back while installing ours, with the
     // display locked so that no event is converted half-way.
     XLockDisplay(display);
-    watch.previous_client_message = XESetWireToEvent(display, ClientMessage, on_client_message_wire);
+    watch.previous_client_message =
+        XESetWireToEvent(display, ClientMessage, on_client_message_wire);
     watch.previous_expose = XESetWireToEvent(display, Expose, on_expose_wire);
     XUnlockDisplay(display);
     return watch.previous_client_message != nullptr && watch.previous_expose != nullptr;
