@@ -1,5 +1,6 @@
 #include "platform/unreported_keys.h"
 
+#include "platform/windows/window_handle.h"
 #include "platform/windows/window_subclass.h"
 
 namespace tarnek::platform {

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include "platform/unreported_keys.h"
-#include "platform/windows/window_handle.h"
 #include "platform/window_events.h"
 
 namespace tarnek::platform::windows {
