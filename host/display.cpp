@@ -1,5 +1,7 @@
 #include "host/display.h"
 
+// GLEW first: Windows' own gl.h stops at OpenGL 1.1, before GL_BGRA.
+#include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <algorithm>
