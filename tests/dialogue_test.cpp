@@ -85,28 +85,8 @@ TEST_F(DialogueTest, WorkedExampleLeavesTheFinalScreen) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-struct ResultCase {
-    std::vector<std::string> answers;
-    std::string power_line;
-    std::string interval_line;
-};
-
 TEST_F(DialogueTest, ResultLinesForTheWorkedExamples) {
-    const std::vector<ResultCase> cases = {
-        {{"0.5", "0.2", "0.3", "100", "50", "0.8", "1"},
-         "                *** Estimated Power = .3677849 ***",
-         "                *** 95% CI = .2045503 to .5483975 ***"},
-        {{"0.3", "0.1", "0.2", "-10", "20", "1", "1"},
-         "                *** Estimated Power = 2.952371E-02 ***",
-         "                *** 95% CI = 9.212703E-05 to .120794 ***"},
-        {{"1", "0.1", "0.2", "60", "60", "1", "1"},
-         "                *** Estimated Power = NAN ***",
-         "                *** 95% CI = NAN to NAN ***"},
-        {{"0.3", "0.1", "0.2", "0", "0", "1", "1"},
-         "                *** Estimated Power = NAN ***",
-         "                *** 95% CI = NAN to NAN ***"},
-    };
-    for (const ResultCase& c : cases) {
+    for (const testing::ResultCase& c : testing::other_result_cases) {
         SCOPED_TRACE(c.answers[0] + " " + c.answers[3] + " " + c.answers[4]);
         SetUp();
         testing::MessageBoxDouble boxes;

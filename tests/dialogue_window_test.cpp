@@ -115,33 +115,14 @@ TEST(TarnekWindow, WorkedExampleEndsWithTheResultAndAKey) {
 TEST(TarnekWindow, ResultLinesOfTheOtherExamples) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
-    struct Case {
-        std::vector<std::string> answers;
-        std::string power;
-        std::string interval;
-    };
-    const std::vector<Case> cases = {
-        {{"0.5", "0.2", "0.3", "100", "50", "0.8", "1"},
-         "                *** Estimated Power = .3677849 ***",
-         "                *** 95% CI = .2045503 to .5483975 ***"},
-        {{"0.3", "0.1", "0.2", "-10", "20", "1", "1"},
-         "                *** Estimated Power = 2.952371E-02 ***",
-         "                *** 95% CI = 9.212703E-05 to .120794 ***"},
-        {{"1", "0.1", "0.2", "60", "60", "1", "1"},
-         "                *** Estimated Power = NAN ***",
-         "                *** 95% CI = NAN to NAN ***"},
-        {{"0.3", "0.1", "0.2", "0", "0", "1", "1"},
-         "                *** Estimated Power = NAN ***",
-         "                *** 95% CI = NAN to NAN ***"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.power);
+    for (const ResultCase& c : other_result_cases) {
+        SCOPED_TRACE(c.power_line);
         TarnekRun run(harness);
         ASSERT_TRUE(run.start());
         run.answer(c.answers);
         ASSERT_TRUE(run.shows_closing_message());
-        ASSERT_TRUE(run.wait_for_row(22, c.power));
-        EXPECT_EQ(run.screen().row_text(23), c.interval);
+        ASSERT_TRUE(run.wait_for_row(22, c.power_line));
+        EXPECT_EQ(run.screen().row_text(23), c.interval_line);
         EXPECT_EQ(run.end_with_key("Escape"), 0);
     }
 }

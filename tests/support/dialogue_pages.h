@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnek::testing {
 
@@ -63,6 +65,28 @@ inline constexpr std::array<std::string_view, 25> worked_example_final_rows = {
     "                *** 95% CI = 6.465056E-02 to .3391608 ***",
     "",
     "Press any key to continue",
+};
+
+// The other worked examples: the seven answers and the two result lines.
+struct ResultCase {
+    std::vector<std::string> answers;
+    std::string power_line;
+    std::string interval_line;
+};
+
+inline const std::vector<ResultCase> other_result_cases = {
+    {{"0.5", "0.2", "0.3", "100", "50", "0.8", "1"},
+     "                *** Estimated Power = .3677849 ***",
+     "                *** 95% CI = .2045503 to .5483975 ***"},
+    {{"0.3", "0.1", "0.2", "-10", "20", "1", "1"},
+     "                *** Estimated Power = 2.952371E-02 ***",
+     "                *** 95% CI = 9.212703E-05 to .120794 ***"},
+    {{"1", "0.1", "0.2", "60", "60", "1", "1"},
+     "                *** Estimated Power = NAN ***",
+     "                *** 95% CI = NAN to NAN ***"},
+    {{"0.3", "0.1", "0.2", "0", "0", "1", "1"},
+     "                *** Estimated Power = NAN ***",
+     "                *** 95% CI = NAN to NAN ***"},
 };
 
 }  // namespace tarnek::testing
