@@ -75,7 +75,8 @@ void BM_MemcpyPageTraffic(benchmark::State& state) {
         for (const std::string& line : lines) {
             ScreenCell* row_24 = cells.data() + 23 * line_length;
             for (int j = 0; j < line_length; ++j) {
-                row_24[j] = ScreenCell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(j)]), 15};
+                row_24[j] =
+                    ScreenCell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(j)]), 15};
             }
             std::memmove(cells.data(), cells.data() + line_length, 23 * row_bytes);
             std::fill(row_24, row_24 + line_length, ScreenCell{});

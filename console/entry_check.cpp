@@ -13,9 +13,7 @@ namespace {
 
 constexpr EntryVerdict refused{};
 
-constexpr EntryVerdict accepted(float value) {
-    return {true, value};
-}
+constexpr EntryVerdict accepted(float value) { return {true, value}; }
 
 // Bytes are compared as unsigned char, so that codes 128-255 never pass for
 // a character of the rules whatever the signedness of char.
@@ -23,13 +21,9 @@ unsigned char byte_at(std::string_view text, std::size_t k) {
     return static_cast<unsigned char>(text[k]);
 }
 
-bool is_digit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool is_exponent_letter(unsigned char c) {
-    return c == 'E' || c == 'e';
-}
+bool is_exponent_letter(unsigned char c) { return c == 'E' || c == 'e'; }
 
 // The field: the text between an opening double quote and its closing one
 // (nothing may follow that), or else the whole entry, which then takes no
@@ -200,8 +194,8 @@ bool passes_checks(const DecimalReading& r) {
     const auto i = static_cast<std::int64_t>(r.integer_part.size());
     auto f = static_cast<std::int64_t>(r.fraction_part.size());
     const std::size_t first_non_zero = r.fraction_part.find_first_not_of('0');
-    auto z = static_cast<std::int64_t>(first_non_zero == std::string_view::npos ? r.fraction_part.size()
-                                                                                : first_non_zero);
+    auto z = static_cast<std::int64_t>(
+        first_non_zero == std::string_view::npos ? r.fraction_part.size() : first_non_zero);
     // Without integer digits the significant digits start after the zeros.
     std::string_view fraction_significant = r.fraction_part;
     if (r.integer_part.empty()) fraction_significant.remove_prefix(static_cast<std::size_t>(z));
@@ -220,7 +214,8 @@ bool passes_checks(const DecimalReading& r) {
     std::array<char, 7> s{};
     std::size_t s_length = 0;
     for (const std::string_view part : {r.integer_part, fraction_significant})
-        for (std::size_t k = 0; k < part.size() && s_length < s.size(); ++k) s[s_length++] = part[k];
+        for (std::size_t k = 0; k < part.size() && s_length < s.size(); ++k)
+            s[s_length++] = part[k];
 
     const std::int64_t p = i > 0 ? i + r.exponent : r.exponent - z;
     if (p > 39) return false;
@@ -240,7 +235,8 @@ float decimal_value(std::string_view field, const DecimalReading& r) {
     if (!r.has_digit) return 0.0f;
     float value = 0.0f;
     const char* const last = field.data() + r.number_end;
-    const auto [end, error] = std::from_chars(field.data(), last, value, std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(field.data(), last, value, std::chars_format::general);
     assert(end == last);
     if (error == std::errc::result_out_of_range) {
         // The checks admit no field small enough to underflow to zero, so this

@@ -57,7 +57,8 @@ void show_error_dialog() {
 
     platform::MessageBoxRequest box;
     try {
-        DialogTexts texts = build_dialog_texts(code, control.error_line.load(std::memory_order_relaxed));
+        DialogTexts texts =
+            build_dialog_texts(code, control.error_line.load(std::memory_order_relaxed));
         box.text = std::move(texts.text);
         box.caption = std::move(texts.caption);
     } catch (const std::bad_alloc&) {

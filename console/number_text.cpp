@@ -25,8 +25,8 @@ struct SevenDigits {
 // unlike printf it ignores the locale's decimal point.
 SevenDigits round_to_seven_digits(float magnitude) {
     std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            magnitude, std::chars_format::scientific, 6);
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                            std::chars_format::scientific, 6);
     assert(error == std::errc{});
     // The text reads d.dddddde[+-]xx: digits at 0 and 2-7, sign at 9.
     const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
@@ -36,7 +36,8 @@ SevenDigits round_to_seven_digits(float magnitude) {
     std::from_chars(text.data() + 10, text.data() + text.size(), result.exponent);
     if (text[9] == '-') result.exponent = -result.exponent;
     result.significant = 7;
-    while (result.significant > 0 && result.digits[static_cast<std::size_t>(result.significant - 1)] == '0')
+    while (result.significant > 0 &&
+           result.digits[static_cast<std::size_t>(result.significant - 1)] == '0')
         --result.significant;
     return result;
 }

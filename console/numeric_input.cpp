@@ -98,9 +98,15 @@ public:
         InputState state = InputState::checking;  // the empty entry is checked first
         for (;;) {
             switch (state) {
-                case InputState::checking: state = check_candidate(); break;
-                case InputState::taking_back: state = take_back(); break;
-                case InputState::waiting: state = wait_for_key(); break;
+                case InputState::checking:
+                    state = check_candidate();
+                    break;
+                case InputState::taking_back:
+                    state = take_back();
+                    break;
+                case InputState::waiting:
+                    state = wait_for_key();
+                    break;
                 case InputState::finishing:
                     end_line();
                     page_.cursor_visible = saved_cursor_visible_;
@@ -145,15 +151,19 @@ private:
         const std::optional<std::uint8_t> key = next_key();
         if (!key) return InputState::stopped;
         switch (action_for(*key)) {
-            case KeyAction::finish: return InputState::finishing;
+            case KeyAction::finish:
+                return InputState::finishing;
             case KeyAction::take_back:
                 candidate_ = entry_;
                 return InputState::taking_back;
             case KeyAction::tab:
                 pending_spaces_ = tab_width - entry_.size() % tab_width;
                 return InputState::waiting;
-            case KeyAction::bell: print_char(*key); return InputState::waiting;
-            case KeyAction::ignore: return InputState::waiting;
+            case KeyAction::bell:
+                print_char(*key);
+                return InputState::waiting;
+            case KeyAction::ignore:
+                return InputState::waiting;
             case KeyAction::echo:
                 print_char(*key);
                 candidate_ = entry_;
@@ -176,7 +186,8 @@ private:
                 taken = take_key();
             }
             // Tested after every wait; a key taken just now is dropped.
-            if (run_control().exit_requested.load(std::memory_order_relaxed) != 0) return std::nullopt;
+            if (run_control().exit_requested.load(std::memory_order_relaxed) != 0)
+                return std::nullopt;
             if (taken.length == 1) return taken.bytes[0];
         }
     }

@@ -30,8 +30,8 @@ constexpr int tab_width = 8;
 // Which bytes act instead of being placed, so the common case costs one lookup.
 constexpr std::array<bool, 256> control_codes = [] {
     std::array<bool, 256> codes{};
-    for (std::uint8_t code : {bell, tab, line_feed, home, form_feed, carriage_return,
-                              cursor_right, cursor_left, cursor_up, cursor_down}) {
+    for (std::uint8_t code : {bell, tab, line_feed, home, form_feed, carriage_return, cursor_right,
+                              cursor_left, cursor_up, cursor_down}) {
         codes[code] = true;
     }
     return codes;
@@ -76,8 +76,8 @@ void next_line(TextScreen& page) {
 }
 
 void store_cell(TextScreen& page, std::uint8_t code) {
-    const std::size_t index = row_start(page.cursor_row.load()) +
-                              static_cast<std::size_t>(page.cursor_col.load() - 1);
+    const std::size_t index =
+        row_start(page.cursor_row.load()) + static_cast<std::size_t>(page.cursor_col.load() - 1);
     page.cells[index].store(ScreenCell{code, make_attribute(page.foreground, page.background)});
 }
 
@@ -160,46 +160,46 @@ std::size_t place_run(TextScreen& page, std::string_view text, std::size_t first
 bool handle_control(TextScreen& page, std::uint8_t code, bool hold_at_end) {
     const int row = page.cursor_row.load();
     switch (code) {
-    case bell:
-        platform::sleep_ms(bell_pause_ms);
-        return false;
-    case tab: {
-        bool wrapped = false;
-        bool again = true;
-        while (again) {
-            again = page.cursor_col.load() % tab_width != 0;
-            wrapped = place(page, ' ', hold_at_end);
+        case bell:
+            platform::sleep_ms(bell_pause_ms);
+            return false;
+        case tab: {
+            bool wrapped = false;
+            bool again = true;
+            while (again) {
+                again = page.cursor_col.load() % tab_width != 0;
+                wrapped = place(page, ' ', hold_at_end);
+            }
+            return wrapped;
         }
-        return wrapped;
-    }
-    case line_feed:
-    case carriage_return:
-        next_line(page);
-        return false;
-    case home:
-        move_cursor(page, page.region_top, 1);
-        return false;
-    case form_feed:
-        blank_page(page);
-        return false;
-    case cursor_right:
-        step_right(page);
-        return false;
-    case cursor_left:
-        step_left(page);
-        return false;
-    case cursor_up:
-        if (page.region_top < row && row <= page.region_bottom) {
-            page.cursor_row.store(static_cast<std::int16_t>(row - 1));
-        }
-        return false;
-    case cursor_down:
-        if (page.region_top <= row && row < page.region_bottom) {
-            page.cursor_row.store(static_cast<std::int16_t>(row + 1));
-        }
-        return false;
-    default:
-        return false;
+        case line_feed:
+        case carriage_return:
+            next_line(page);
+            return false;
+        case home:
+            move_cursor(page, page.region_top, 1);
+            return false;
+        case form_feed:
+            blank_page(page);
+            return false;
+        case cursor_right:
+            step_right(page);
+            return false;
+        case cursor_left:
+            step_left(page);
+            return false;
+        case cursor_up:
+            if (page.region_top < row && row <= page.region_bottom) {
+                page.cursor_row.store(static_cast<std::int16_t>(row - 1));
+            }
+            return false;
+        case cursor_down:
+            if (page.region_top <= row && row < page.region_bottom) {
+                page.cursor_row.store(static_cast<std::int16_t>(row + 1));
+            }
+            return false;
+        default:
+            return false;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "console/run_control.h"
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -15,20 +15,34 @@ namespace {
 // of an out-of-memory error is the code minus 500.
 const char* fatal_caption(std::uint32_t code) {
     switch (code) {
-        case 11: return "Critical Error";
-        case 502: return "Critical Error #2";
-        case 503: return "Critical Error #3";
-        case 504: return "Critical Error #4";
-        case 508: return "Critical Error #8";
-        case 509: return "Critical Error #9";
-        case 510: return "Critical Error #10";
-        case 511: return "Critical Error #11";
-        case 512: return "Critical Error #12";
-        case 513: return "Critical Error #13";
-        case 514: return "Critical Error #14";
-        case 516: return "Critical Error #16";
-        case 517: return "Critical Error #17";
-        default: return nullptr;
+        case 11:
+            return "Critical Error";
+        case 502:
+            return "Critical Error #2";
+        case 503:
+            return "Critical Error #3";
+        case 504:
+            return "Critical Error #4";
+        case 508:
+            return "Critical Error #8";
+        case 509:
+            return "Critical Error #9";
+        case 510:
+            return "Critical Error #10";
+        case 511:
+            return "Critical Error #11";
+        case 512:
+            return "Critical Error #12";
+        case 513:
+            return "Critical Error #13";
+        case 514:
+            return "Critical Error #14";
+        case 516:
+            return "Critical Error #16";
+        case 517:
+            return "Critical Error #17";
+        default:
+            return nullptr;
     }
 }
 
@@ -69,7 +83,8 @@ std::string_view RuntimeError::message() const { return error_message(code); }
 bool is_fatal_error(std::uint32_t code) { return fatal_caption(code) != nullptr; }
 
 void raise_error(std::int32_t code) {
-    const std::uint32_t stored = code <= 0 ? illegal_function_call : static_cast<std::uint32_t>(code);
+    const std::uint32_t stored =
+        code <= 0 ? illegal_function_call : static_cast<std::uint32_t>(code);
     if (is_fatal_error(stored)) end_with_fatal_box(stored);
 
     RunControl& control = run_control();

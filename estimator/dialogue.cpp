@@ -19,11 +19,11 @@ namespace {
 enum class Action : std::uint8_t {
     clear_screen,
     blank_line,
-    colour,                // set_colour with the statement's colour
-    text_line,             // print_field of the text, then end_line
-    text_and_empty_item,   // print_field of the text, print_field of "", end_line
-    prompt,                // the text and "? " unfitted, then input_number on the field
-    power_steps,           // estimate_power, the check after every step
+    colour,               // set_colour with the statement's colour
+    text_line,            // print_field of the text, then end_line
+    text_and_empty_item,  // print_field of the text, print_field of "", end_line
+    prompt,               // the text and "? " unfitted, then input_number on the field
+    power_steps,          // estimate_power, the check after every step
     power_line,
     interval_line,
     end_program,
@@ -37,7 +37,8 @@ struct Statement {
     float PowerInputs::*field = nullptr;
 };
 
-constexpr std::string_view correlation_xy = "Please Enter the Correlation Between Predictor X and Criterion Y";
+constexpr std::string_view correlation_xy =
+    "Please Enter the Correlation Between Predictor X and Criterion Y";
 
 // The whole dialogue, one statement per row, with the source line number that
 // the error dialog shows for it.
@@ -108,9 +109,15 @@ std::string number_item(float value) { return format_single(value) + " "; }
 
 void run(const Statement& statement, ProgramStorage& storage) {
     switch (statement.action) {
-        case Action::clear_screen: clear_screen(); break;
-        case Action::blank_line: print_blank_line(); break;
-        case Action::colour: set_colour(statement.colour); break;
+        case Action::clear_screen:
+            clear_screen();
+            break;
+        case Action::blank_line:
+            print_blank_line();
+            break;
+        case Action::colour:
+            set_colour(statement.colour);
+            break;
         case Action::text_line:
             print_field(statement.text);
             end_line();
@@ -124,7 +131,8 @@ void run(const Statement& statement, ProgramStorage& storage) {
             print_item(statement.text, false);
             print_item("? ", false);
             input_number(storage.inputs.*statement.field);
-            if (run_control().exit_requested.load(std::memory_order_acquire) != 0) park_program_thread();
+            if (run_control().exit_requested.load(std::memory_order_acquire) != 0)
+                park_program_thread();
             break;
         case Action::power_steps:
             // Each step is a statement of its own, checked by the hook.
@@ -144,7 +152,8 @@ void run(const Statement& statement, ProgramStorage& storage) {
             print_field("***");
             end_line();
             break;
-        case Action::end_program: end_program();
+        case Action::end_program:
+            end_program();
     }
     check_after(statement.line);
 }

@@ -2,6 +2,7 @@
 
 // GLEW first: Windows' own gl.h stops at OpenGL 1.1, before GL_BGRA.
 #include <GL/glew.h>
+// freeglut comes after it.
 #include <GL/freeglut.h>
 
 #include <algorithm>

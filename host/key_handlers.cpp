@@ -27,25 +27,25 @@ struct HeldKeys {
 
     void set(KeyInput key, bool held) {
         switch (key.kind) {
-        case KeyInput::Kind::character:
-            characters.set(key.code & 0xFFu, held);
-            break;
-        case KeyInput::Kind::special:
-            specials.set(key.code >> 8, held);
-            break;
-        case KeyInput::Kind::control:
-            controls.set(key.code & 0xFu, held);
-            break;
+            case KeyInput::Kind::character:
+                characters.set(key.code & 0xFFu, held);
+                break;
+            case KeyInput::Kind::special:
+                specials.set(key.code >> 8, held);
+                break;
+            case KeyInput::Kind::control:
+                controls.set(key.code & 0xFu, held);
+                break;
         }
     }
     bool test(KeyInput key) const {
         switch (key.kind) {
-        case KeyInput::Kind::character:
-            return characters.test(key.code & 0xFFu);
-        case KeyInput::Kind::special:
-            return specials.test(key.code >> 8);
-        case KeyInput::Kind::control:
-            return controls.test(key.code & 0xFu);
+            case KeyInput::Kind::character:
+                return characters.test(key.code & 0xFFu);
+            case KeyInput::Kind::special:
+                return specials.test(key.code >> 8);
+            case KeyInput::Kind::control:
+                return controls.test(key.code & 0xFu);
         }
         return false;
     }
@@ -112,8 +112,8 @@ std::optional<KeySlot> translate(KeyInput key, Modifiers modifiers) {
         }
         return std::nullopt;
     }
-    const std::uint16_t code = modifiers.alt    ? row->alt
-                               : modifiers.ctrl ? row->ctrl
+    const std::uint16_t code = modifiers.alt     ? row->alt
+                               : modifiers.ctrl  ? row->ctrl
                                : modifiers.shift ? row->shift
                                                  : row->none;
     if (code == 0) {

@@ -20,7 +20,7 @@
 namespace tarnek {
 
 struct KeyRow {
-    std::uint16_t key;   // delivered character, or extended code of a special key
+    std::uint16_t key;  // delivered character, or extended code of a special key
     std::uint8_t scan;
     std::uint16_t none;
     std::uint16_t shift;

@@ -1,6 +1,5 @@
 #include "host/supervisor.h"
 
-
 #include "console/run_control.h"
 #include "host/frame_slots.h"
 #include "host/system_keys.h"

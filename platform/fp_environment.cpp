@@ -29,9 +29,7 @@ std::uint32_t current_sse_control() {
 
 // Other processors: the C library's environment with every exception masked
 // (its default) and rounding to nearest is all there is to set.
-void set_program_fp_environment() {
-    std::fesetround(FE_TONEAREST);
-}
+void set_program_fp_environment() { std::fesetround(FE_TONEAREST); }
 
 std::uint16_t current_x87_control_word() { return 0; }
 std::uint32_t current_sse_control() { return 0; }

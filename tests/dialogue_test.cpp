@@ -25,7 +25,9 @@ using testing::program_thread_parked;
 
 std::string row_text(int row) { return testing::to_string(displayed_page(), row); }
 
-std::uint8_t row_attribute(int row, int col) { return cell_at(displayed_page(), row, col).attribute; }
+std::uint8_t row_attribute(int row, int col) {
+    return cell_at(displayed_page(), row, col).attribute;
+}
 
 // A whole run takes a few hundred key polls; allow for slow sanitizer builds.
 bool wait_for(const std::function<bool()>& condition) {
@@ -75,7 +77,8 @@ TEST_F(DialogueTest, WorkedExampleLeavesTheFinalScreen) {
     finish();
 
     for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(row_text(row), testing::worked_example_final_rows[static_cast<std::size_t>(row - 1)])
+        EXPECT_EQ(row_text(row),
+                  testing::worked_example_final_rows[static_cast<std::size_t>(row - 1)])
             << "row " << row;
     }
     EXPECT_EQ(row_attribute(11, 1), 15);

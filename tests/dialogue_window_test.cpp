@@ -101,7 +101,8 @@ TEST(TarnekWindow, WorkedExampleEndsWithTheResultAndAKey) {
     // The result lines blink: wait for a picture in their visible half.
     ASSERT_TRUE(run.wait_for_row(22, std::string(rows[21])));
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(run.screen().row_text(row), rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
+        EXPECT_EQ(run.screen().row_text(row), rows[static_cast<std::size_t>(row - 1)])
+            << "row " << row;
     EXPECT_EQ(run.screen().row_attributes(22)[16], 0x0F);
     EXPECT_EQ(run.screen().row_attributes(25)[0], 0x07);
     const std::string blinking = blink_pattern(harness.sample(run.window(), 30, 40ms), {22, 17});
@@ -140,7 +141,8 @@ TEST(TarnekWindow, ImpossibleCorrelationDialogAnsweredYesThenNo) {
         harness.answer_message_box(box->id, "Return");
         ASSERT_TRUE(run.shows_closing_message());
         ASSERT_TRUE(run.wait_for_row(22, "                *** Estimated Power = 9.856754E-02 ***"));
-        EXPECT_EQ(run.screen().row_text(23), "                *** 95% CI = 1.867229E-02 to .2312265 ***");
+        EXPECT_EQ(run.screen().row_text(23),
+                  "                *** 95% CI = 1.867229E-02 to .2312265 ***");
         EXPECT_EQ(run.end_with_key("Return"), 0);
     }
     {
@@ -168,7 +170,8 @@ TEST(TarnekWindow, TwoBadCorrelationsGiveTwoDialogs) {
         const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
         while (std::chrono::steady_clock::now() < deadline) {
             bool still_open = false;
-            for (const auto& window : harness.top_level_windows()) still_open |= window.id == box->id;
+            for (const auto& window : harness.top_level_windows())
+                still_open |= window.id == box->id;
             if (!still_open) break;
             std::this_thread::sleep_for(20ms);
         }
@@ -191,7 +194,8 @@ TEST(TarnekWindow, LongAnswerWrapsPastColumn80) {
     harness.type_text(run.window(), "1000000000");
     ASSERT_TRUE(run.wait_for([](const ScreenImage& image) {
         return image.row_text(23) ==
-                   "Please Enter the Standard Deviation for Predictor X in the Population? 100000000" &&
+                   "Please Enter the Standard Deviation for Predictor X in the Population? "
+                   "100000000" &&
                image.row_text(24) == "0";
     }));
     harness.press_key(run.window(), "Return");

@@ -54,7 +54,8 @@ void expect_accepted(const AcceptedCase& c) {
     const EntryVerdict verdict = check_number_entry(c.entry);
     EXPECT_TRUE(verdict.acceptable) << shown(c.entry);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(verdict.value), std::bit_cast<std::uint32_t>(c.value))
-        << shown(c.entry) << " gave " << std::setprecision(9) << verdict.value << ", expected " << c.value;
+        << shown(c.entry) << " gave " << std::setprecision(9) << verdict.value << ", expected "
+        << c.value;
 }
 
 TEST(EntryCheck, AcceptedDecimalEntries) {
@@ -157,11 +158,7 @@ TEST(EntryCheck, AcceptedPrefixForms) {
 
 TEST(EntryCheck, QuotedField) {
     const AcceptedCase cases[] = {
-        {"\"", 0.0f},
-        {"\"\"", 0.0f},
-        {quoted("12"), 12.0f},
-        {"\"12", 12.0f},
-        {"\"-1.5E", -1.5f},
+        {"\"", 0.0f}, {"\"\"", 0.0f}, {quoted("12"), 12.0f}, {"\"12", 12.0f}, {"\"-1.5E", -1.5f},
     };
     for (const AcceptedCase& c : cases) expect_accepted(c);
 }
@@ -172,24 +169,29 @@ TEST(EntryCheck, RefusedEntries) {
         const char* why;
         std::vector<std::string> entries;
     } groups[] = {
-        {"not a number's character", {"+", " ", "a", "+1", " 1", "1 ", "1+", "inf", "nan", "0x1", "1\x80", "\xB1",
-                                      "\xE5", "1\xFF", "1\0"s, "\0"s, "\"\0\""s}},
+        {"not a number's character",
+         {"+", " ", "a", "+1", " 1", "1 ", "1+", "inf", "nan", "0x1", "1\x80", "\xB1", "\xE5",
+          "1\xFF", "1\0"s, "\0"s, "\"\0\""s}},
         {"a comma", {",", "1,", "1,2", "\"1\",", "\"1,2\""}},
         {"a leading 0 not followed by the point", {"00", "05", "-05", "0E", "-0E"}},
         {"exponent letter without a digit before it", {"E", "-E", "e", ".E", "0.E", "5.E"}},
         {"no significant digit before the exponent", {"0.0E", ".00E", "-.0e"}},
         {"D", {"1D", "1d", "0.5D"}},
-        {"second point or sign, or a stray sign", {"1.2.", "1E5.", "1E+-", "1E--", "1E5E", "1E-x", "--1", "1-"}},
+        {"second point or sign, or a stray sign",
+         {"1.2.", "1E5.", "1E+-", "1E--", "1E5E", "1E-x", "--1", "1-"}},
         {"leading zero in the exponent", {"1E05", "1E+05", "1E00"}},
         {"more than eight digits with a point",
          {"1.23456789", "0.123456789", ".123456789", "12345678.9", "123456789.00"}},
         {"above the largest single",
-         {"1E39", "4E38", "3.402824E38", std::string(40, '9'), zeros("1", 39), "1E1000000000000000000000"}},
-        {"below the smallest single", {"1E-46", "9E-46", "1.3E-45", "1.00E-45", "1E-1000000000000000000000"}},
+         {"1E39", "4E38", "3.402824E38", std::string(40, '9'), zeros("1", 39),
+          "1E1000000000000000000000"}},
+        {"below the smallest single",
+         {"1E-46", "9E-46", "1.3E-45", "1.00E-45", "1E-1000000000000000000000"}},
         {"more than 43 zeros after the point", {zeros(".", 44), zeros("0.", 44), zeros("1.", 44)}},
         {"prefix form",
-         {"&X", "&HG", "&hg", "&O8", "&B2", "&&", "&H1.", "&H-1", "-&H1", "1&", "&H" + std::string(17, 'F'),
-          "&O2" + std::string(21, '7'), zeros("&O", 23), zeros("&B", 65)}},
+         {"&X", "&HG", "&hg", "&O8", "&B2", "&&", "&H1.", "&H-1", "-&H1", "1&",
+          "&H" + std::string(17, 'F'), "&O2" + std::string(21, '7'), zeros("&O", 23),
+          zeros("&B", 65)}},
         {"quotes", {"1\"", "\"1\"2", "\"\"\""}},
     };
     for (const auto& group : groups)
@@ -204,8 +206,10 @@ TEST(EntryCheck, EveryByteAloneAndAfterADigit) {
     const std::string_view after_digit = "0123456789.Ee";
     for (int code = 0; code < 256; ++code) {
         const std::string c(1, static_cast<char>(code));
-        EXPECT_EQ(check_number_entry(c).acceptable, alone.find(c) != std::string_view::npos) << shown(c);
-        EXPECT_EQ(check_number_entry("1" + c).acceptable, after_digit.find(c) != std::string_view::npos)
+        EXPECT_EQ(check_number_entry(c).acceptable, alone.find(c) != std::string_view::npos)
+            << shown(c);
+        EXPECT_EQ(check_number_entry("1" + c).acceptable,
+                  after_digit.find(c) != std::string_view::npos)
             << shown("1" + c);
     }
 }

@@ -45,7 +45,8 @@ TEST(ProgramName, IsThePartAfterTheLastSeparator) {
         {"mixed\\dir/last\\name.exe", "name.exe"},
         {"ends/in/a/slash/", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(program_name_from_path(c.path), c.name) << "path: " << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(program_name_from_path(c.path), c.name) << "path: " << c.path;
 }
 
 TEST_F(ErrorDialogTest, ShowsLineMessageAndProgramNameInAYesNoBox) {
@@ -84,7 +85,8 @@ TEST_F(ErrorDialogTest, ProgramNameIsShownLiterallyWhateverItHolds) {
         show_error_dialog();
         const auto shown = fresh_boxes.shown();
         ASSERT_EQ(shown.size(), 1u) << "name of length " << name.size();
-        EXPECT_EQ(shown[0].caption, "Unhandled Error #5 - " + name) << "name of length " << name.size();
+        EXPECT_EQ(shown[0].caption, "Unhandled Error #5 - " + name)
+            << "name of length " << name.size();
     }
 }
 
@@ -92,7 +94,8 @@ TEST_F(ErrorDialogTest, YesOrABoxThatFailsClearsTheErrorAndReturns) {
     for (const MessageAnswer answer : {MessageAnswer::yes, MessageAnswer::failed}) {
         boxes.answer_with(answer);
         record_error(5, 47);
-        ASSERT_TRUE(tarnek::testing::returns(show_error_dialog)) << "answer " << static_cast<int>(answer);
+        ASSERT_TRUE(tarnek::testing::returns(show_error_dialog))
+            << "answer " << static_cast<int>(answer);
         EXPECT_EQ(run_control().pending_error, 0u) << "answer " << static_cast<int>(answer);
         EXPECT_EQ(run_control().end_requested, 0u) << "answer " << static_cast<int>(answer);
     }

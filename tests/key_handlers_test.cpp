@@ -117,8 +117,8 @@ TEST_F(KeyHandlersTest, TranslatesKeysIntoSlots) {
         if (c.stored) {
             ASSERT_EQ(waiting(), 1) << c.name;
             const KeySlot slot = key_buffer().slots[0];
-            EXPECT_EQ(slot, *c.stored) << c.name << ": got " << int{slot.char_code} << ","
-                                       << int{slot.scan_code};
+            EXPECT_EQ(slot, *c.stored)
+                << c.name << ": got " << int{slot.char_code} << "," << int{slot.scan_code};
         } else {
             EXPECT_EQ(waiting(), 0) << c.name;
         }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -98,7 +98,8 @@ TEST(NumberText, NanAndInfinities) {
                                              << text << "\", expected \"" << expected << "\"";
     };
     if (text.size() < 2 || text.size() > 13) return fail("length", "2 to 13 characters");
-    if (text.find_first_not_of(" -0123456789.E+") != std::string::npos) return fail("character", "");
+    if (text.find_first_not_of(" -0123456789.E+") != std::string::npos)
+        return fail("character", "");
 
     char exponent_form[32];
     std::snprintf(exponent_form, sizeof exponent_form, "% .6E", static_cast<double>(value));
@@ -110,11 +111,12 @@ TEST(NumberText, NanAndInfinities) {
 
     char expected[64];
     if (e <= 6 && e - n >= -8) {
-        std::snprintf(expected, sizeof expected, "% .*f", std::max(0, n - e - 1), static_cast<double>(value));
+        std::snprintf(expected, sizeof expected, "% .*f", std::max(0, n - e - 1),
+                      static_cast<double>(value));
         if (expected[1] == '0') std::memmove(expected + 1, expected + 2, std::strlen(expected + 1));
     } else {
-        std::snprintf(expected, sizeof expected, "%.*s%s", static_cast<int>(mantissa.size()), mantissa.data(),
-                      exponent_form + 9);
+        std::snprintf(expected, sizeof expected, "%.*s%s", static_cast<int>(mantissa.size()),
+                      mantissa.data(), exponent_form + 9);
     }
     if (text != expected) return fail("text", expected);
     return ::testing::AssertionSuccess();

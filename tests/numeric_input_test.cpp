@@ -22,7 +22,9 @@ namespace {
 using namespace std::string_view_literals;
 using tarnek::testing::wait_until;
 
-std::string page_row(const TextScreen& page, int row) { return tarnek::testing::to_string(page, row); }
+std::string page_row(const TextScreen& page, int row) {
+    return tarnek::testing::to_string(page, row);
+}
 
 constexpr std::string_view long_prompt =
     "Please Enter the Standard Deviation for Predictor X in the Population";
@@ -86,16 +88,17 @@ std::string page_difference(const TextScreen& actual, const TextScreen& expected
     for (int row = 1; row <= screen_rows; ++row) {
         for (int col = 1; col <= screen_columns; ++col) {
             if (cell_at(actual, row, col) != cell_at(expected, row, col)) {
-                return "row " + std::to_string(row) + " is \"" + page_row(actual, row) + "\", expected \"" +
-                       page_row(expected, row) + "\"";
+                return "row " + std::to_string(row) + " is \"" + page_row(actual, row) +
+                       "\", expected \"" + page_row(expected, row) + "\"";
             }
         }
     }
     if (actual.cursor_row != expected.cursor_row || actual.cursor_col != expected.cursor_col ||
         actual.wrap_pending != expected.wrap_pending) {
-        return "cursor at " + std::to_string(actual.cursor_row) + "," + std::to_string(actual.cursor_col) +
-               " wrap " + std::to_string(actual.wrap_pending) + ", expected " +
-               std::to_string(expected.cursor_row) + "," + std::to_string(expected.cursor_col) + " wrap " +
+        return "cursor at " + std::to_string(actual.cursor_row) + "," +
+               std::to_string(actual.cursor_col) + " wrap " + std::to_string(actual.wrap_pending) +
+               ", expected " + std::to_string(expected.cursor_row) + "," +
+               std::to_string(expected.cursor_col) + " wrap " +
                std::to_string(expected.wrap_pending);
     }
     return {};
@@ -142,12 +145,14 @@ TEST_F(NumericInputTest, EntryShownAndValueKept) {
         {"12\b\r", "1", 1.0f},
         {"\b\b1\r", "1", 1.0f},
         {"12a\b\r", "1", 1.0f},          // each redraw starts from the page at the start
-        {"1a ,+\x1b\0\r"sv, "1", 1.0f},    // refused keys leave no trace
+        {"1a ,+\x1b\0\r"sv, "1", 1.0f},  // refused keys leave no trace
         {"00\r", "0", 0.0f},
         {"1E+-5\r", "1E+5", 100000.0f},
-        {"1\t\r", "1", 1.0f},              // Tab's spaces are all refused
-        {"1\n\v\f\x1c\x1d\x1e\x1f" "2\r", "12", 12.0f},  // ignored, not printed
-        {"1\a2\r", "12", 12.0f},           // pauses, places nothing
+        {"1\t\r", "1", 1.0f},  // Tab's spaces are all refused
+        {"1\n\v\f\x1c\x1d\x1e\x1f"
+         "2\r",
+         "12", 12.0f},            // ignored, not printed
+        {"1\a2\r", "12", 12.0f},  // pauses, places nothing
     };
     for (const Case& c : cases) {
         SetUp();
@@ -157,7 +162,8 @@ TEST_F(NumericInputTest, EntryShownAndValueKept) {
         const float value = run_input(keys);
         const std::string name = "keys \"" + std::string(c.keys) + "\"";
         EXPECT_EQ(value, c.value) << name;
-        EXPECT_EQ(page_difference(displayed_page(), expected_page(start, c.shown, true)), "") << name;
+        EXPECT_EQ(page_difference(displayed_page(), expected_page(start, c.shown, true)), "")
+            << name;
         EXPECT_EQ(displayed_page().cursor_visible, 0) << name;
     }
 }
@@ -179,11 +185,8 @@ TEST_F(NumericInputTest, TargetFollowsTheEntryWhileTyping) {
         float value;
     };
     const Case cases[] = {
-        {"", "", 0.0f},
-        {"12", "12", 12.0f},
-        {"12\b", "1", 1.0f},
-        {"1E", "1E", 1.0f},
-        {"3x", "3", 3.0f},
+        {"", "", 0.0f},     {"12", "12", 12.0f}, {"12\b", "1", 1.0f},
+        {"1E", "1E", 1.0f}, {"3x", "3", 3.0f},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -192,7 +195,8 @@ TEST_F(NumericInputTest, TargetFollowsTheEntryWhileTyping) {
         const std::string name = "keys \"" + std::string(c.keys) + "\"";
         EXPECT_EQ(value, c.value) << name;
         // A stop leaves the line open and the text cursor on.
-        EXPECT_EQ(page_difference(displayed_page(), expected_page(start, c.shown, false)), "") << name;
+        EXPECT_EQ(page_difference(displayed_page(), expected_page(start, c.shown, false)), "")
+            << name;
         EXPECT_EQ(displayed_page().cursor_visible, 1) << name;
     }
 }
@@ -207,9 +211,9 @@ TEST_F(NumericInputTest, LongEntryAfterTheLongestPrompt) {
     };
     const Case cases[] = {
         {"12345678", "12345678", 1, 80, 0},
-        {"123456789", "123456789", 1, 80, 1},       // ninth character in column 80, cursor held
-        {"123456789a0", "1234567890", 2, 2, 0},     // refused at the held cursor, then accepted
-        {"123456789\b", "12345678", 1, 80, 0},      // taken back from column 80, no held wrap
+        {"123456789", "123456789", 1, 80, 1},    // ninth character in column 80, cursor held
+        {"123456789a0", "1234567890", 2, 2, 0},  // refused at the held cursor, then accepted
+        {"123456789\b", "12345678", 1, 80, 0},   // taken back from column 80, no held wrap
         {"123456789\b5", "123456785", 1, 80, 1},
     };
     for (const Case& c : cases) {

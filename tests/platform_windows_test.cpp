@@ -65,16 +65,16 @@ TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
         bool control;
     };
     const Case sent[] = {
-        {WM_KEYDOWN, VK_PAUSE, false},  {WM_KEYUP, VK_PAUSE, false},
-        {WM_KEYDOWN, 'A', false},       {WM_KEYDOWN, VK_CANCEL, true},
-        {WM_KEYDOWN, VK_PAUSE, true},   {WM_SYSKEYDOWN, VK_SCROLL, false},
+        {WM_KEYDOWN, VK_PAUSE, false},   {WM_KEYUP, VK_PAUSE, false},
+        {WM_KEYDOWN, 'A', false},        {WM_KEYDOWN, VK_CANCEL, true},
+        {WM_KEYDOWN, VK_PAUSE, true},    {WM_SYSKEYDOWN, VK_SCROLL, false},
         {WM_SYSKEYUP, VK_SCROLL, false}, {WM_KEYDOWN, VK_CAPITAL, false},
         {WM_KEYDOWN, VK_F4, false},
     };
     const UnreportedKeyEvent expected[] = {
-        {UnreportedKey::pause, true},        {UnreportedKey::pause, false},
-        {UnreportedKey::break_key, true},    {UnreportedKey::break_key, true},
-        {UnreportedKey::scroll_lock, true},  {UnreportedKey::scroll_lock, false},
+        {UnreportedKey::pause, true},       {UnreportedKey::pause, false},
+        {UnreportedKey::break_key, true},   {UnreportedKey::break_key, true},
+        {UnreportedKey::scroll_lock, true}, {UnreportedKey::scroll_lock, false},
         {UnreportedKey::caps_lock, true},
     };
     drained();

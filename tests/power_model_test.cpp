@@ -61,7 +61,10 @@ TEST_F(PowerModelTest, EstimatesAreBitExact) {
     const std::vector<FiniteCase> cases = {
         {{0.3f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}, 0.180937096f, 0.0646505579f, 0.33916077f},
         {{0.5f, 0.2f, 0.3f, 100.0f, 50.0f, 0.8f, 1.0f}, 0.367784858f, 0.204550341f, 0.548397541f},
-        {{0.3f, 0.1f, 0.2f, -10.0f, 20.0f, 1.0f, 1.0f}, 0.0295237117f, 9.2127033e-05f, 0.120794013f},
+        {{0.3f, 0.1f, 0.2f, -10.0f, 20.0f, 1.0f, 1.0f},
+         0.0295237117f,
+         9.2127033e-05f,
+         0.120794013f},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -84,12 +87,9 @@ TEST_F(PowerModelTest, TotalOf180CentresToExactZero) {
 
 TEST_F(PowerModelTest, DegenerateInputsGiveNaNWithoutError) {
     const std::vector<PowerInputs> cases = {
-        {1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f},
-        {0.3f, 1.0f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f},
-        {0.3f, 0.1f, 1.0f, 60.0f, 60.0f, 1.0f, 1.0f},
-        {0.3f, 0.1f, 0.2f, 0.0f, 0.0f, 1.0f, 1.0f},
-        {0.3f, 0.1f, 0.2f, 60.0f, -60.0f, 1.0f, 1.0f},
-        {0.3f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 0.0f},
+        {1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f},  {0.3f, 1.0f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f},
+        {0.3f, 0.1f, 1.0f, 60.0f, 60.0f, 1.0f, 1.0f},  {0.3f, 0.1f, 0.2f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {0.3f, 0.1f, 0.2f, 60.0f, -60.0f, 1.0f, 1.0f}, {0.3f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 0.0f},
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -136,7 +136,8 @@ TEST_F(PowerModelTest, ImpossibleCorrelationIsReportedAtItsLineAndStoredAsZero) 
     }
 
     error_lines.clear();
-    const PowerEstimate e = estimate_power({-1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}, note_line);
+    const PowerEstimate e =
+        estimate_power({-1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}, note_line);
     EXPECT_TRUE(same_bits(e.power, 0.098567538f));
     EXPECT_TRUE(same_bits(e.lower, 0.0186722912f));
     EXPECT_TRUE(same_bits(e.upper, 0.231226459f));
@@ -146,8 +147,9 @@ TEST_F(PowerModelTest, ImpossibleCorrelationIsReportedAtItsLineAndStoredAsZero) 
 TEST_F(PowerModelTest, HookHearsEveryOrdinaryStepAndNoLimitingStep) {
     heard_lines.clear();
     estimate_power({0.3f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}, note_line);
-    const std::vector<std::uint32_t> expected = {47, 48, 49, 50, 51, 52, 53, 57, 58, 59, 60, 61, 65, 66,
-                                                 67, 68, 69, 70, 71, 72, 74, 76, 78, 80, 81, 82, 83};
+    const std::vector<std::uint32_t> expected = {47, 48, 49, 50, 51, 52, 53, 57, 58,
+                                                 59, 60, 61, 65, 66, 67, 68, 69, 70,
+                                                 71, 72, 74, 76, 78, 80, 81, 82, 83};
     EXPECT_EQ(heard_lines, expected);
 }
 

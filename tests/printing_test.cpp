@@ -49,52 +49,100 @@ TEST_F(PrintingTest, PlacesItemsAsTheScenarioShows) {
     const std::string a80 = chars(80);
     const std::string a73 = chars(73);
     const std::vector<Scenario> scenarios = {
-        {"80-char line then the next line", [&] { text_line(a80); text_line("next"); },
+        {"80-char line then the next line",
+         [&] {
+             text_line(a80);
+             text_line("next");
+         },
          a80 + "\nnext", 3, 1, 0},
         {"80-char item with end_line: one line end",
-         [&] { print_item(a80, true); print_field("x"); }, a80 + "\nx", 2, 2, 0},
-        {"81 chars without line end", [] { print_item(chars(81), false); },
-         chars(80) + "\nc", 2, 2, 0},
-        {"item ending in column 80 holds the cursor", [&] { print_item(a80, false); },
-         a80, 1, 80, 1},
+         [&] {
+             print_item(a80, true);
+             print_field("x");
+         },
+         a80 + "\nx", 2, 2, 0},
+        {"81 chars without line end", [] { print_item(chars(81), false); }, chars(80) + "\nc", 2, 2,
+         0},
+        {"item ending in column 80 holds the cursor", [&] { print_item(a80, false); }, a80, 1, 80,
+         1},
         {"empty item without line end leaves the hold",
-         [&] { print_item(a80, false); print_item("", false); fit_item("zz"); }, a80, 1, 80, 1},
+         [&] {
+             print_item(a80, false);
+             print_item("", false);
+             fit_item("zz");
+         },
+         a80, 1, 80, 1},
         {"non-empty item after a hold starts the next row",
-         [&] { print_item(a80, false); print_item("ab", false); }, a80 + "\nab", 2, 3, 0},
-        {"73-char line then an empty item", [&] { print_field(a73); print_field(""); end_line(); },
+         [&] {
+             print_item(a80, false);
+             print_item("ab", false);
+         },
+         a80 + "\nab", 2, 3, 0},
+        {"73-char line then an empty item",
+         [&] {
+             print_field(a73);
+             print_field("");
+             end_line();
+         },
          a73, 2, 1, 0},
         {"fit: 10 chars from column 72 go to the next row",
-         [] { print_field(chars(71)); print_field("0123456789"); },
+         [] {
+             print_field(chars(71));
+             print_field("0123456789");
+         },
          chars(71) + "\n0123456789", 2, 11, 0},
         {"fit: 10 chars from column 71 fill the row",
-         [] { print_field(chars(70)); print_field("0123456789"); },
+         [] {
+             print_field(chars(70));
+             print_field("0123456789");
+         },
          chars(70) + "0123456789", 1, 80, 1},
         {"fit at column 1 never moves, long items wrap", [] { print_field(chars(100)); },
          chars(80) + "\n" + chars(20, 'c'), 2, 21, 0},
-        {"fit of an empty item never moves", [] { print_field(chars(79)); fit_item(""); },
+        {"fit of an empty item never moves",
+         [] {
+             print_field(chars(79));
+             fit_item("");
+         },
          chars(79), 1, 80, 0},
         {"tab from column 1", [] { print_item("\tX", false); }, "        X", 1, 10, 0},
         {"tab from column 8", [] { print_item("1234567\tX", false); }, "1234567 X", 1, 10, 0},
-        {"tab from column 9", [] { print_item("12345678\tX", false); },
-         "12345678        X", 1, 18, 0},
+        {"tab from column 9", [] { print_item("12345678\tX", false); }, "12345678        X", 1, 18,
+         0},
         {"tab from column 73 ends in the hold", [] { print_item(chars(72) + "\t", false); },
          chars(72), 1, 80, 1},
-        {"line feed and carriage return end lines", [] { print_item("a\nb\rc", false); },
-         "a\nb\nc", 3, 2, 0},
+        {"line feed and carriage return end lines", [] { print_item("a\nb\rc", false); }, "a\nb\nc",
+         3, 2, 0},
         {"control code inside an end_line item keeps its own line end",
          [] { print_item("a\n", true); }, "a", 3, 1, 0},
-        {"left, up, down, right", [] { print_item("ab\x1d\x1d" "c\x1f\x1f" "d\x1e" "e\x1c" "f", false); },
+        {"left, up, down, right",
+         [] {
+             print_item(
+                 "ab\x1d\x1d"
+                 "c\x1f\x1f"
+                 "d\x1e"
+                 "e\x1c"
+                 "f",
+                 false);
+         },
          "cb\n  e f\n d", 2, 6, 0},
-        {"left from column 1 goes to column 80 above",
-         [] { print_item("a\n\x1dz", false); }, "a" + std::string(78, ' ') + "z", 1, 80, 1},
+        {"left from column 1 goes to column 80 above", [] { print_item("a\n\x1dz", false); },
+         "a" + std::string(78, ' ') + "z", 1, 80, 1},
         {"left at the region's top-left and up at its top do nothing",
          [] { print_item("\x1d\x1ex", false); }, "x", 1, 2, 0},
         {"right past column 80 goes to the next row",
          [] { print_item(chars(79) + "\x1cx", false); }, chars(79) + "\nx", 2, 2, 0},
-        {"code 11 goes to the region's top", [] { print_item("ab\ncd\x0bX", false); },
-         "Xb\ncd", 1, 2, 0},
+        {"code 11 goes to the region's top", [] { print_item("ab\ncd\x0bX", false); }, "Xb\ncd", 1,
+         2, 0},
         {"code 12 clears", [] { print_item("ab\ncd\x0cX", false); }, "X", 1, 2, 0},
-        {"code 7 places nothing", [] { print_item("a\x07" "b", false); }, "ab", 1, 3, 0},
+        {"code 7 places nothing",
+         [] {
+             print_item(
+                 "a\x07"
+                 "b",
+                 false);
+         },
+         "ab", 1, 3, 0},
         {"codes 0 and 255 are characters", [] { print_item(std::string("\0\xff", 2), false); },
          std::string("\0\xff", 2), 1, 3, 0},
     };
@@ -177,8 +225,8 @@ TEST_F(PrintingTest, BadColoursRaiseError5AndStoreNothing) {
 }
 
 TEST_F(PrintingTest, BadPrintRegionRaisesError5AndChangesNothing) {
-    for (const auto& [top, bottom] : {std::pair{0, 5}, std::pair{5, 4}, std::pair{1, 26},
-                                     std::pair{26, 26}}) {
+    for (const auto& [top, bottom] :
+         {std::pair{0, 5}, std::pair{5, 4}, std::pair{1, 26}, std::pair{26, 26}}) {
         reset_console();
         print_item("ab", false);
         set_print_region(top, bottom);

@@ -37,8 +37,9 @@ protected:
 void fill_page(TextScreen& page) {
     for (int row = 1; row <= screen_rows; ++row) {
         for (int col = 1; col <= screen_columns; ++col) {
-            set_cell(page, row, col,
-                     ScreenCell{static_cast<std::uint8_t>('A' + row), static_cast<std::uint8_t>(row)});
+            set_cell(
+                page, row, col,
+                ScreenCell{static_cast<std::uint8_t>('A' + row), static_cast<std::uint8_t>(row)});
         }
     }
     page.cursor_row = 24;
@@ -70,7 +71,8 @@ TEST_F(ProgramEndTest, ShowsTheClosingMessageOnRow25AndEndsOnAFreshKey) {
     }
     for (int row = 1; row <= 24; ++row) {
         for (int col = 1; col <= screen_columns; ++col) {
-            ASSERT_EQ(cell_at(page, row, col), cell_at(before, row, col)) << "row " << row << ", column " << col;
+            ASSERT_EQ(cell_at(page, row, col), cell_at(before, row, col))
+                << "row " << row << ", column " << col;
         }
     }
     EXPECT_EQ(page.cursor_row, 25);

@@ -71,8 +71,9 @@ TEST_F(RunControlTest, GuardedLogRaisesOnlyOutsideItsDomain) {
 
 // In the child of a death test: tells the parent which box was shown.
 platform::MessageAnswer print_box(const platform::MessageBoxRequest& box) {
-    std::fprintf(stderr, "[%s|%s|%s]\n", box.caption.c_str(), box.text.c_str(),
-                 box.buttons == platform::MessageButtons::ok && box.system_modal ? "ok-modal" : "?");
+    std::fprintf(
+        stderr, "[%s|%s|%s]\n", box.caption.c_str(), box.text.c_str(),
+        box.buttons == platform::MessageButtons::ok && box.system_modal ? "ok-modal" : "?");
     return platform::MessageAnswer::ok;
 }
 
@@ -123,7 +124,8 @@ TEST_F(RunControlTest, ProgramThreadArithmeticIsMaskedAndRoundsToNearest) {
 
 TEST_F(RunControlTest, ParkingMarksTheProgramThreadStopped) {
     std::thread([] { park_program_thread(); }).detach();
-    for (int i = 0; i < 500 && run_control().stopped_threads.load() == 0; ++i) platform::sleep_ms(2);
+    for (int i = 0; i < 500 && run_control().stopped_threads.load() == 0; ++i)
+        platform::sleep_ms(2);
     EXPECT_EQ(run_control().stopped_threads.load(), program_thread_stopped);
 }
 

@@ -145,9 +145,8 @@ protected:
 TEST_F(WindowsWindow, FirstScreenAsksForTheFirstCorrelation) {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(harness().window_size(picture_), (WindowHarness::Size{640, 400}));
-    const auto screen = harness().wait_for_screen(picture_, [](const ScreenImage& image) {
-        return image.cursor().has_value();
-    });
+    const auto screen = harness().wait_for_screen(
+        picture_, [](const ScreenImage& image) { return image.cursor().has_value(); });
     ASSERT_TRUE(screen.found) << "no cursor:\n" << screen.last.text();
     const ScreenImage& image = screen.last;
     const int prompt_row = row_of(image, first_prompt);
@@ -197,8 +196,8 @@ TEST_F(WindowsWindow, WorkedExampleShowsItsResultsAndEndsOnAKey) {
     ASSERT_NO_FATAL_FAILURE(start());
     harness().type_text(window_, std::string("0.3\n") + other_values);
     // The result lines blink: wait for a picture in their visible half.
-    const auto results = harness().wait_for_screen(
-        picture_, shows({power_line, interval_line, closing_message}));
+    const auto results =
+        harness().wait_for_screen(picture_, shows({power_line, interval_line, closing_message}));
     ASSERT_TRUE(results.found) << results.last.text();
     EXPECT_EQ(results.last.row_text(25), closing_message);
     EXPECT_TRUE(process_->running()) << "the program waits for a key";
@@ -211,13 +210,14 @@ TEST_F(WindowsWindow, ErrorDialogYesGoesOnToTheClosingMessage) {
     harness().type_text(window_, std::string("-1\n") + other_values);
     const auto box = harness().find_window(error_caption);
     ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
-                                  << "\n" << screen_text();
+                                 << "\n"
+                                 << screen_text();
     harness().answer_message_box(*box, "Return");
     // The Fisher transform that failed was stored as 0, and the run goes on.
     const auto closing = harness().wait_for_screen(
-        picture_, shows({"                *** Estimated Power = 9.856754E-02 ***",
-                         "                *** 95% CI = 1.867229E-02 to .2312265 ***",
-                         closing_message}));
+        picture_,
+        shows({"                *** Estimated Power = 9.856754E-02 ***",
+               "                *** 95% CI = 1.867229E-02 to .2312265 ***", closing_message}));
     EXPECT_TRUE(closing.found) << "Yes goes on with the next statement:\n" << closing.last.text();
     harness().press_key(window_, "space");
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
@@ -228,7 +228,8 @@ TEST_F(WindowsWindow, ErrorDialogNoEndsWithoutTheClosingMessage) {
     harness().type_text(window_, std::string("-1\n") + other_values);
     const auto box = harness().find_window(error_caption);
     ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
-                                  << "\n" << screen_text();
+                                 << "\n"
+                                 << screen_text();
     harness().answer_message_box(*box, "n");  // the mnemonic of No
     // Watched until the window has gone with the process.
     const auto closing = harness().wait_for_screen(picture_, shows({closing_message}), 3s);

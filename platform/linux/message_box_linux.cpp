@@ -38,10 +38,14 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
         return MessageAnswer::failed;
     }
     switch (pressed) {
-        case yes_id: return MessageAnswer::yes;
-        case no_id: return MessageAnswer::no;
-        case ok_id: return MessageAnswer::ok;
-        default: return asks ? MessageAnswer::no : MessageAnswer::ok;  // closed by the window manager
+        case yes_id:
+            return MessageAnswer::yes;
+        case no_id:
+            return MessageAnswer::no;
+        case ok_id:
+            return MessageAnswer::ok;
+        default:
+            return asks ? MessageAnswer::no : MessageAnswer::ok;  // closed by the window manager
     }
 }
 

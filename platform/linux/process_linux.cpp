@@ -1,8 +1,8 @@
 #include <unistd.h>
 
+#include <sched.h>
 #include <cerrno>
 #include <ctime>
-#include <sched.h>
 #include <string>
 #include <vector>
 

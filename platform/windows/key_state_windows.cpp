@@ -10,15 +10,24 @@ namespace {
 
 int virtual_key(SystemKey key) {
     switch (key) {
-        case SystemKey::scroll_lock: return VK_SCROLL;
-        case SystemKey::left_shift: return VK_LSHIFT;
-        case SystemKey::right_shift: return VK_RSHIFT;
-        case SystemKey::left_ctrl: return VK_LCONTROL;
-        case SystemKey::right_ctrl: return VK_RCONTROL;
-        case SystemKey::left_alt: return VK_LMENU;
-        case SystemKey::right_alt: return VK_RMENU;
-        case SystemKey::caps_lock: return VK_CAPITAL;
-        case SystemKey::num_lock: return VK_NUMLOCK;
+        case SystemKey::scroll_lock:
+            return VK_SCROLL;
+        case SystemKey::left_shift:
+            return VK_LSHIFT;
+        case SystemKey::right_shift:
+            return VK_RSHIFT;
+        case SystemKey::left_ctrl:
+            return VK_LCONTROL;
+        case SystemKey::right_ctrl:
+            return VK_RCONTROL;
+        case SystemKey::left_alt:
+            return VK_LMENU;
+        case SystemKey::right_alt:
+            return VK_RMENU;
+        case SystemKey::caps_lock:
+            return VK_CAPITAL;
+        case SystemKey::num_lock:
+            return VK_NUMLOCK;
     }
     return 0;
 }

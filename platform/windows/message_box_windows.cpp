@@ -16,10 +16,14 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     // These buttons give no other answers: 0, or -1 from the dialog code
     // beneath, means the box never came up.
     switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), style)) {
-        case IDYES: return MessageAnswer::yes;
-        case IDNO: return MessageAnswer::no;
-        case IDOK: return MessageAnswer::ok;
-        default: return MessageAnswer::failed;
+        case IDYES:
+            return MessageAnswer::yes;
+        case IDNO:
+            return MessageAnswer::no;
+        case IDOK:
+            return MessageAnswer::ok;
+        default:
+            return MessageAnswer::failed;
     }
 }
 

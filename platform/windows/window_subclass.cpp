@@ -26,16 +26,20 @@ std::optional<UnreportedKey> unreported_key(WPARAM virtual_key) {
     switch (virtual_key) {
         // Windows turns Ctrl+Pause into VK_CANCEL itself; the test of Ctrl
         // covers a keyboard driver that does not.
-        case VK_PAUSE: return control_held() ? UnreportedKey::break_key : UnreportedKey::pause;
-        case VK_CANCEL: return UnreportedKey::break_key;
-        case VK_SCROLL: return UnreportedKey::scroll_lock;
-        case VK_CAPITAL: return UnreportedKey::caps_lock;
-        default: return std::nullopt;
+        case VK_PAUSE:
+            return control_held() ? UnreportedKey::break_key : UnreportedKey::pause;
+        case VK_CANCEL:
+            return UnreportedKey::break_key;
+        case VK_SCROLL:
+            return UnreportedKey::scroll_lock;
+        case VK_CAPITAL:
+            return UnreportedKey::caps_lock;
+        default:
+            return std::nullopt;
     }
 }
 
-LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam) {
+LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CLOSE:
             if (subclass.on_close != nullptr) {
@@ -43,7 +47,9 @@ LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wpar
                 return 0;  // the window stays; the host ends the process
             }
             break;
-        case WM_PAINT: subclass.damaged = true; break;
+        case WM_PAINT:
+            subclass.damaged = true;
+            break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_KEYUP:
@@ -55,7 +61,8 @@ LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wpar
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return CallWindowProcA(subclass.previous, window, message, wparam, lparam);
 }

@@ -19,9 +19,10 @@
 namespace {
 
 [[noreturn]] void finding(const char* what, std::string_view entry, float value, float expected) {
-    std::fprintf(stderr, "%s: entry of %zu bytes gave %a (bits %08x), expected %a (bits %08x)\n", what,
-                 entry.size(), static_cast<double>(value), std::bit_cast<std::uint32_t>(value),
-                 static_cast<double>(expected), std::bit_cast<std::uint32_t>(expected));
+    std::fprintf(stderr, "%s: entry of %zu bytes gave %a (bits %08x), expected %a (bits %08x)\n",
+                 what, entry.size(), static_cast<double>(value),
+                 std::bit_cast<std::uint32_t>(value), static_cast<double>(expected),
+                 std::bit_cast<std::uint32_t>(expected));
     std::abort();
 }
 
@@ -46,10 +47,13 @@ std::string cleaned(std::string_view field) {
 
 void check_prefix_value(std::string_view entry, std::string_view field, float value) {
     if (field.size() <= 2) {
-        if (std::bit_cast<std::uint32_t>(value) != 0) finding("prefix form without digits", entry, value, 0.0f);
+        if (std::bit_cast<std::uint32_t>(value) != 0)
+            finding("prefix form without digits", entry, value, 0.0f);
         return;
     }
-    const int base = (field[1] == 'H' || field[1] == 'h') ? 16 : (field[1] == 'O' || field[1] == 'o') ? 8 : 2;
+    const int base = (field[1] == 'H' || field[1] == 'h')   ? 16
+                     : (field[1] == 'O' || field[1] == 'o') ? 8
+                                                            : 2;
     const std::string digits(field.substr(2));
     errno = 0;
     const unsigned long long v = std::strtoull(digits.c_str(), nullptr, base);
@@ -66,12 +70,14 @@ void check_prefix_value(std::string_view entry, std::string_view field, float va
 void check_decimal_value(std::string_view entry, std::string_view field, float value) {
     const std::string text = cleaned(field);
     if (text.find_first_of("0123456789") == std::string::npos) {
-        if (std::bit_cast<std::uint32_t>(value) != 0) finding("field without digits", entry, value, 0.0f);
+        if (std::bit_cast<std::uint32_t>(value) != 0)
+            finding("field without digits", entry, value, 0.0f);
         return;
     }
     char* end = nullptr;
     const float expected = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) finding("cleaned text not a whole number", entry, value, expected);
+    if (end != text.c_str() + text.size())
+        finding("cleaned text not a whole number", entry, value, expected);
     if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(expected))
         finding("decimal value", entry, value, expected);
     if (expected == 0.0f && text.find_first_of("123456789") != std::string::npos)

@@ -30,8 +30,8 @@ bool same_page(const TextScreen& a, const TextScreen& b) {
            a.background == b.background && a.region_top == b.region_top &&
            a.region_bottom == b.region_bottom && a.cursor_col == b.cursor_col &&
            a.cursor_row == b.cursor_row && a.cursor_visible == b.cursor_visible &&
-           a.cursor_start_line == b.cursor_start_line &&
-           a.cursor_end_line == b.cursor_end_line && a.wrap_pending == b.wrap_pending &&
+           a.cursor_start_line == b.cursor_start_line && a.cursor_end_line == b.cursor_end_line &&
+           a.wrap_pending == b.wrap_pending &&
            std::equal(a.cells.begin(), a.cells.end(), b.cells.begin(),
                       [](const auto& x, const auto& y) { return x.load() == y.load(); });
 }

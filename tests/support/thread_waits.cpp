@@ -31,7 +31,8 @@ bool returns(std::function<void()> body, std::chrono::milliseconds limit) {
 }
 
 bool program_thread_parked() {
-    return (run_control().stopped_threads.load(std::memory_order_acquire) & program_thread_stopped) != 0;
+    return (run_control().stopped_threads.load(std::memory_order_acquire) &
+            program_thread_stopped) != 0;
 }
 
 }  // namespace tarnek::testing
