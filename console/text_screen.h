@@ -1,7 +1,8 @@
 // The text page: 80 x 25 character cells with colour attributes, the cursor,
 // the current colours and the print region.
 //
-// A TextScreen is a plain value: copying one copies every field and cell.
+// A TextScreen is a plain value: copying one copies every field and cell;
+// assigning one counts as a change of every row of the target (see below).
 // The displayed page has one writer, the program thread, and one reader, the
 // supervisor thread building display frames. The fields the display reads
 // (cells and the cursor fields) are SharedValues, which makes that read free of

@@ -67,15 +67,6 @@ FrameSlot* claim_slot(FrameSlots& slots) {
     }
 }
 
-}  // namespace
-
-bool operator==(const FrameContent& a, const FrameContent& b) {
-    return a.phase == b.phase && a.cursor_cell == b.cursor_cell &&
-           std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
-}
-
-namespace {
-
 constexpr std::size_t row_first_cell(std::size_t row) { return row * screen_columns; }
 
 // Copies one row (0-based) of the page's cells into `cells`; true when one of
@@ -115,19 +106,6 @@ bool same_row(const FrameContent& a, const FrameContent& b, std::size_t row) {
     return std::memcmp(&a.cells[row_first_cell(row)], &b.cells[row_first_cell(row)],
                        screen_columns * sizeof(ScreenCell)) == 0;
 }
-
-}  // namespace
-
-void read_frame_content(const TextScreen& page, bool phase, FrameContent& content) {
-    bool blinking = false;
-    for (std::size_t row = 0; row < screen_rows; ++row) {
-        blinking = read_row(page, row, content.cells) || blinking;
-    }
-    content.phase = phase && blinking;
-    content.cursor_cell = cursor_cell_of(page, phase);
-}
-
-namespace {
 
 // How one cell is drawn: its glyph and the colours of its pixels, each as a
 // pair of equal pixels.

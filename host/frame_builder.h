@@ -37,11 +37,7 @@ struct FrameContent {
     std::array<ScreenCell, screen_cells> cells{};
     bool phase = false;
     int cursor_cell = -1;
-    friend bool operator==(const FrameContent& a, const FrameContent& b);
 };
-
-// Reads the page once, as the display sees it for the given blink phase.
-void read_frame_content(const TextScreen& page, bool phase, FrameContent& content);
 
 // Draws one cell (0-based index) of `content` into a 640 x 400 picture.
 void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);

@@ -151,8 +151,8 @@ TEST(FrameBuilder, IncrementalFramesEqualFullRedraws) {
     Fixture f;
     auto other = std::make_unique<TextScreen>();
     auto random_cell = [&] {
-        const std::uint8_t attribute = below(3) == 0 ? static_cast<std::uint8_t>(below(256))
-                                                     : (below(2) == 0 ? 0x8F : 0x07);
+        const std::uint8_t attribute =
+            below(3) == 0 ? static_cast<std::uint8_t>(below(256)) : (below(2) == 0 ? 0x8F : 0x07);
         return ScreenCell{static_cast<std::uint8_t>(below(256)), attribute};
     };
     std::uint32_t counter = 0;
@@ -185,7 +185,11 @@ TEST(FrameBuilder, IncrementalFramesEqualFullRedraws) {
                 case 6:
                     for (int j = below(80); j >= 0; --j)
                         set_cell(*other, below(25) + 1, below(80) + 1, random_cell());
-                    below(2) == 0 ? copy_cells(*other, *f.page) : void(*f.page = *other);
+                    if (below(2) == 0) {
+                        copy_cells(*other, *f.page);
+                    } else {
+                        *f.page = *other;
+                    }
                     break;
                 default:
                     print_item(random_text(random, below(3) == 0 ? below(200) : below(12)),
@@ -231,8 +235,7 @@ TEST(FrameBuilder, CatchesUpWithAPageWrittenWhileItBuilds) {
     }
     program.join();
     f.build(0);
-    EXPECT_EQ(compare_with_reference(f.shown(), *f.page, 0), "") << "after " << frames
-                                                                   << " frames";
+    EXPECT_EQ(compare_with_reference(f.shown(), *f.page, 0), "") << "after " << frames << " frames";
 }
 
 struct HandOverCase {
