@@ -21,6 +21,7 @@ void fill_page(TextScreen& page, std::uint8_t first_code) {
     for (std::size_t i = 0; i < page.cells.size(); ++i) {
         page.cells[i] = ScreenCell{static_cast<std::uint8_t>(first_code + i % 64), 0x0F};
     }
+    for (int row = 1; row <= screen_rows; ++row) row_changed(page, row);
 }
 
 void copy_frame_memory(benchmark::State& state) {

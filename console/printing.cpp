@@ -44,6 +44,7 @@ void fill_row(TextScreen& page, int row, ScreenCell cell) {
     for (std::size_t i = start; i < start + screen_columns; ++i) {
         page.cells[i].store(cell);
     }
+    row_changed(page, row);
 }
 
 // Rows region_top+1 .. region_bottom move up one row as one block; the
@@ -56,6 +57,9 @@ void scroll_region(TextScreen& page) {
 #pragma GCC unroll 8
     for (std::size_t i = first; i < last; ++i) {
         page.cells[i].store(page.cells[i + screen_columns].load());
+    }
+    for (int row = page.region_top; row < page.region_bottom; ++row) {
+        row_changed(page, row);
     }
     fill_row(page, page.region_bottom, blank_cell(page));
 }
@@ -76,9 +80,10 @@ void next_line(TextScreen& page) {
 }
 
 void store_cell(TextScreen& page, std::uint8_t code) {
-    const std::size_t index =
-        row_start(page.cursor_row.load()) + static_cast<std::size_t>(page.cursor_col.load() - 1);
+    const int row = page.cursor_row.load();
+    const std::size_t index = row_start(row) + static_cast<std::size_t>(page.cursor_col.load() - 1);
     page.cells[index].store(ScreenCell{code, make_attribute(page.foreground, page.background)});
+    row_changed(page, row);
 }
 
 void blank_page(TextScreen& page) {
@@ -143,7 +148,8 @@ std::size_t place_run(TextScreen& page, std::string_view text, std::size_t first
     const std::size_t room = static_cast<std::size_t>(screen_columns - start_col);
     const std::size_t end = std::min(text.size(), first + room);
     const std::uint8_t attribute = make_attribute(page.foreground, page.background);
-    std::size_t cell = row_start(page.cursor_row.load()) + static_cast<std::size_t>(start_col - 1);
+    const int row = page.cursor_row.load();
+    std::size_t cell = row_start(row) + static_cast<std::size_t>(start_col - 1);
     std::size_t i = first;
     for (; i < end; ++i) {
         const auto code = static_cast<std::uint8_t>(text[i]);
@@ -151,6 +157,9 @@ std::size_t place_run(TextScreen& page, std::string_view text, std::size_t first
             break;
         }
         page.cells[cell++].store(ScreenCell{code, attribute});
+    }
+    if (i != first) {
+        row_changed(page, row);
     }
     page.cursor_col.store(static_cast<std::int16_t>(start_col + static_cast<int>(i - first)));
     return i;

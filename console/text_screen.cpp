@@ -49,6 +49,9 @@ void copy_cells(const TextScreen& source, TextScreen& target) {
     for (std::size_t i = 0; i < target.cells.size(); ++i) {
         target.cells[i].store(source.cells[i].load());
     }
+    for (int row = 1; row <= screen_rows; ++row) {
+        row_changed(target, row);
+    }
 }
 
 void select_for_writing(TextScreen& page) {

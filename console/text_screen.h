@@ -1,14 +1,24 @@
 // The text page: 80 x 25 character cells with colour attributes, the cursor,
 // the current colours and the print region.
 //
-// A TextScreen is a plain value: copying one copies every field and cell.
+// A TextScreen is a plain value: copying one copies every field and cell;
+// assigning one counts as a change of every row of the target (see below).
 // The displayed page has one writer, the program thread, and one reader, the
 // supervisor thread building display frames. The fields the display reads
 // (cells and the cursor fields) are SharedValues, which makes that read free of
 // data races; every other field belongs to the program thread alone.
+//
+// Row changes: every store into a row's cells is followed by advancing that
+// row's RowChangeCount (release), and the display reads the count (acquire)
+// before the row's cells. A reader that sees a count therefore sees every cell
+// stored before it was advanced; one that read the count just before a store
+// sees the count move on its next read. So a reader that rereads a row only
+// when its count differs from the one it read before that row's cells never
+// misses a change. Whoever stores cells directly must call row_changed.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +37,29 @@ inline constexpr int screen_columns = 80;
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_cells = screen_columns * screen_rows;
 
+// How often one row's cells were written, as the display tells changed rows.
+// Only the page's writer advances it, so a plain load and a release store do.
+class RowChangeCount {
+public:
+    RowChangeCount() = default;
+    RowChangeCount(const RowChangeCount& other)
+        : count_(other.count_.load(std::memory_order_relaxed)) {}
+    // Assigning a page stores into all its cells (assigned before the counts),
+    // so the target's own count moves on rather than taking the source's.
+    RowChangeCount& operator=(const RowChangeCount&) {
+        advance();
+        return *this;
+    }
+
+    void advance() {
+        count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+    std::uint32_t read() const { return count_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<std::uint32_t> count_{0};
+};
+
 // Invariants after every operation: 1 <= region_top <= region_bottom <= 25;
 // region_top <= cursor_row <= region_bottom; 1 <= cursor_col <= 80;
 // wrap_pending is 1 only with cursor_col at 80.
@@ -43,8 +76,14 @@ struct TextScreen {
     SharedValue<std::uint8_t> cursor_start_line{4};
     SharedValue<std::uint8_t> cursor_end_line{4};
     std::array<SharedValue<ScreenCell>, screen_cells> cells{};  // row-major, row 1 first
+    std::array<RowChangeCount, screen_rows> row_changes{};      // after cells: see above
     std::uint8_t wrap_pending = 0;
 };
+
+// Tells the display that row (1-based) was stored into.
+inline void row_changed(TextScreen& page, int row) {
+    page.row_changes[static_cast<std::size_t>(row - 1)].advance();
+}
 
 // 1-based access to one cell.
 inline ScreenCell cell_at(const TextScreen& page, int row, int col) {
@@ -52,6 +91,7 @@ inline ScreenCell cell_at(const TextScreen& page, int row, int col) {
 }
 inline void set_cell(TextScreen& page, int row, int col, ScreenCell cell) {
     page.cells[static_cast<std::size_t>((row - 1) * screen_columns + (col - 1))].store(cell);
+    row_changed(page, row);
 }
 
 // (f AND 15) + 16 x b, plus 128 when f >= 16.

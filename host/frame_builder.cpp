@@ -67,40 +67,45 @@ FrameSlot* claim_slot(FrameSlots& slots) {
     }
 }
 
-}  // namespace
+constexpr std::size_t row_first_cell(std::size_t row) { return row * screen_columns; }
 
-bool operator==(const FrameContent& a, const FrameContent& b) {
-    return a.phase == b.phase && a.cursor_cell == b.cursor_cell &&
-           std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
-}
-
-void read_frame_content(const TextScreen& page, bool phase, FrameContent& content) {
-    // Four cells per step: this loop is most of the cost of a frame in which
-    // little changed, and the compiler does not unroll loops of atomic loads.
-    static_assert(screen_cells % 4 == 0);
+// Copies one row (0-based) of the page's cells into `cells`; true when one of
+// them blinks. Four cells per step: the compiler does not unroll loops of
+// atomic loads.
+bool read_row(const TextScreen& page, std::size_t row,
+              std::array<ScreenCell, screen_cells>& cells) {
+    static_assert(screen_columns % 4 == 0);
     unsigned blink_bits = 0;
-    for (std::size_t i = 0; i < content.cells.size(); i += 4) {
+    const std::size_t end = row_first_cell(row + 1);
+    for (std::size_t i = row_first_cell(row); i < end; i += 4) {
         const ScreenCell a = page.cells[i].load();
         const ScreenCell b = page.cells[i + 1].load();
         const ScreenCell c = page.cells[i + 2].load();
         const ScreenCell d = page.cells[i + 3].load();
-        content.cells[i] = a;
-        content.cells[i + 1] = b;
-        content.cells[i + 2] = c;
-        content.cells[i + 3] = d;
+        cells[i] = a;
+        cells[i + 1] = b;
+        cells[i + 2] = c;
+        cells[i + 3] = d;
         blink_bits |= unsigned{a.attribute} | b.attribute | c.attribute | d.attribute;
     }
-    content.phase = phase && (blink_bits & 0x80u) != 0;
-    content.cursor_cell = -1;
+    return (blink_bits & 0x80u) != 0;
+}
+
+// The cell carrying the cursor in this phase, or -1.
+int cursor_cell_of(const TextScreen& page, bool phase) {
     const int row = page.cursor_row.load();
     const int col = page.cursor_col.load();
     if (phase && page.cursor_visible.load() != 0 && row >= 1 && row <= screen_rows && col >= 1 &&
         col <= screen_columns) {
-        content.cursor_cell = (row - 1) * screen_columns + (col - 1);
+        return (row - 1) * screen_columns + (col - 1);
     }
+    return -1;
 }
 
-namespace {
+bool same_row(const FrameContent& a, const FrameContent& b, std::size_t row) {
+    return std::memcmp(&a.cells[row_first_cell(row)], &b.cells[row_first_cell(row)],
+                       screen_columns * sizeof(ScreenCell)) == 0;
+}
 
 // How one cell is drawn: its glyph and the colours of its pixels, each as a
 // pair of equal pixels.
@@ -174,39 +179,97 @@ void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixe
     }
 }
 
+// Brings now_ up to date with the page, rereading only rows whose change count
+// moved. Each count is read before its row's cells, so a store racing with the
+// read moves the count again and the next frame reads the row once more.
+void FrameBuilder::read_page(const TextScreen& page, bool phase) {
+    const bool new_page = &page != page_;
+    if (new_page) {
+        page_ = &page;
+        for (SlotMemory& memory : held_) memory.valid = false;
+        last_built_ = nullptr;
+    }
+    bool blinking = false;
+    for (std::size_t row = 0; row < screen_rows; ++row) {
+        const std::uint32_t count = page.row_changes[row].read();
+        if (new_page || count != now_rows_[row]) {
+            now_rows_[row] = count;
+            row_blinks_[row] = read_row(page, row, now_.cells);
+        }
+        blinking = blinking || row_blinks_[row];
+    }
+    now_.phase = phase && blinking;
+    now_.cursor_cell = cursor_cell_of(page, phase);
+}
+
+// True when `memory` looks exactly like now_. A row with the same count holds
+// the same cells, since now_ reads a row once per count; rows whose count moved
+// but whose cells turn out equal take the new count, so they are not compared
+// again.
+bool FrameBuilder::shows_now(SlotMemory& memory) const {
+    if (memory.content.phase != now_.phase || memory.content.cursor_cell != now_.cursor_cell) {
+        return false;
+    }
+    for (std::size_t row = 0; row < screen_rows; ++row) {
+        if (memory.rows[row] == now_rows_[row]) continue;
+        if (!same_row(memory.content, now_, row)) return false;
+        memory.rows[row] = now_rows_[row];
+    }
+    return true;
+}
+
 // Redraws the cells of now_ that look different from `before`, which is what
 // the slot's pixels show.
-void FrameBuilder::redraw_changed_cells(const FrameContent& before,
+void FrameBuilder::redraw_changed_cells(const SlotMemory& before,
                                         std::span<std::uint32_t> pixels) const {
-    // Compare four cells at a time; most of the page is usually unchanged.
+    // Compare four cells at a time; most of a changed row is usually unchanged.
     constexpr int group = 4;
-    static_assert(screen_cells % group == 0 && sizeof(ScreenCell) * group == sizeof(std::uint64_t));
-    for (int first = 0; first < screen_cells; first += group) {
-        std::uint64_t was = 0;
-        std::uint64_t is = 0;
-        std::memcpy(&was, &before.cells[index(first)], sizeof was);
-        std::memcpy(&is, &now_.cells[index(first)], sizeof is);
-        if (was == is) continue;
-        for (int cell = first; cell < first + group; ++cell) {
-            if (before.cells[index(cell)] != now_.cells[index(cell)])
-                paint_cell(now_, cell, pixels);
+    static_assert(screen_columns % group == 0 &&
+                  sizeof(ScreenCell) * group == sizeof(std::uint64_t));
+    const FrameContent& was_shown = before.content;
+    for (std::size_t row = 0; row < screen_rows; ++row) {
+        if (before.rows[row] == now_rows_[row]) continue;
+        const int row_start = static_cast<int>(row_first_cell(row));
+        for (int first = row_start; first < row_start + screen_columns; first += group) {
+            std::uint64_t was = 0;
+            std::uint64_t is = 0;
+            std::memcpy(&was, &was_shown.cells[index(first)], sizeof was);
+            std::memcpy(&is, &now_.cells[index(first)], sizeof is);
+            if (was == is) continue;
+            for (int cell = first; cell < first + group; ++cell) {
+                if (was_shown.cells[index(cell)] != now_.cells[index(cell)])
+                    paint_cell(now_, cell, pixels);
+            }
         }
     }
-    if (before.phase != now_.phase) {
+    if (was_shown.phase != now_.phase) {
         for (int cell = 0; cell < screen_cells; ++cell) {
             const ScreenCell is = now_.cells[index(cell)];
-            if (blinks(is) && is == before.cells[index(cell)]) paint_cell(now_, cell, pixels);
+            if (blinks(is) && is == was_shown.cells[index(cell)]) paint_cell(now_, cell, pixels);
         }
     }
-    if (before.cursor_cell != now_.cursor_cell) {
-        if (before.cursor_cell >= 0) paint_cell(now_, before.cursor_cell, pixels);
+    if (was_shown.cursor_cell != now_.cursor_cell) {
+        if (was_shown.cursor_cell >= 0) paint_cell(now_, was_shown.cursor_cell, pixels);
         if (now_.cursor_cell >= 0) paint_cell(now_, now_.cursor_cell, pixels);
     }
 }
 
+// Records that the slot of `memory` now shows now_, copying the rows it lacks.
+void FrameBuilder::take_now(SlotMemory& memory) const {
+    for (std::size_t row = 0; row < screen_rows; ++row) {
+        if (memory.valid && memory.rows[row] == now_rows_[row]) continue;
+        std::memcpy(&memory.content.cells[row_first_cell(row)], &now_.cells[row_first_cell(row)],
+                    screen_columns * sizeof(ScreenCell));
+    }
+    memory.content.phase = now_.phase;
+    memory.content.cursor_cell = now_.cursor_cell;
+    memory.rows = now_rows_;
+    memory.valid = true;
+}
+
 bool FrameBuilder::build(const TextScreen& page, FrameSlots& slots, std::uint32_t frame_counter) {
-    read_frame_content(page, blink_phase(frame_counter), now_);
-    if (last_built_ != nullptr && now_ == *last_built_) return false;
+    read_page(page, blink_phase(frame_counter));
+    if (last_built_ != nullptr && shows_now(*last_built_)) return false;
 
     FrameSlot* const slot = claim_slot(slots);
     if (slot == nullptr) return false;
@@ -214,13 +277,12 @@ bool FrameBuilder::build(const TextScreen& page, FrameSlots& slots, std::uint32_
 
     SlotMemory& memory = held_[static_cast<std::size_t>(slot - slots.data())];
     if (memory.valid) {
-        redraw_changed_cells(memory.content, slot->pixels);
+        redraw_changed_cells(memory, slot->pixels);
     } else {
         paint_full_frame(now_, slot->pixels);
     }
-    memory.valid = true;
-    memory.content = now_;
-    last_built_ = &memory.content;
+    take_now(memory);
+    last_built_ = &memory;
 
     // Only the builder moves a slot out of state 2, so this exchange succeeds.
     std::uint32_t seen = state_value(FrameState::being_built);

@@ -6,6 +6,11 @@
 // the frame built last, it builds nothing. The pixels always equal those of a
 // full redraw (paint_full_frame).
 //
+// Cells are read and compared only in rows whose change count moved since the
+// builder last read them (see TextScreen), which keeps a frame in which little
+// changed far cheaper than reading the whole page. A builder follows one page:
+// given another, it reads that one whole and draws every slot afresh.
+//
 // Owned and used by the supervisor thread alone.
 #pragma once
 
@@ -32,11 +37,7 @@ struct FrameContent {
     std::array<ScreenCell, screen_cells> cells{};
     bool phase = false;
     int cursor_cell = -1;
-    friend bool operator==(const FrameContent& a, const FrameContent& b);
 };
-
-// Reads the page once, as the display sees it for the given blink phase.
-void read_frame_content(const TextScreen& page, bool phase, FrameContent& content);
 
 // Draws one cell (0-based index) of `content` into a 640 x 400 picture.
 void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);
@@ -55,15 +56,25 @@ public:
     bool build(const TextScreen& page, FrameSlots& slots, std::uint32_t frame_counter);
 
 private:
+    using RowCounts = std::array<std::uint32_t, screen_rows>;
     struct SlotMemory {
         bool valid = false;  // false until the slot was drawn by this builder
         FrameContent content;
+        RowCounts rows{};  // the page's row change counts that content shows
     };
-    void redraw_changed_cells(const FrameContent& before, std::span<std::uint32_t> pixels) const;
+    void read_page(const TextScreen& page, bool phase);
+    bool shows_now(SlotMemory& memory) const;
+    void redraw_changed_cells(const SlotMemory& before, std::span<std::uint32_t> pixels) const;
+    void take_now(SlotMemory& memory) const;
 
     std::array<SlotMemory, 3> held_{};
+    // The page as last read: each row's cells were read once, just after its
+    // change count in now_rows_, and are read again only when that count moves.
     FrameContent now_;
-    const FrameContent* last_built_ = nullptr;  // what the newest frame shows
+    RowCounts now_rows_{};
+    std::array<bool, screen_rows> row_blinks_{};
+    const TextScreen* page_ = nullptr;  // the page now_ was read from
+    SlotMemory* last_built_ = nullptr;  // what the newest frame shows
     std::uint64_t last_sequence_ = 0;
 };
 

@@ -7,8 +7,11 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 
+#include "console/printing.h"
+#include "console/run_control.h"
 #include "host/text_palette.h"
 #include "host/vga_font.h"
 
@@ -123,22 +126,78 @@ TEST(FrameBuilder, SkipsWhenNothingVisibleChanged) {
     EXPECT_EQ(compare_with_reference(f.shown(), *f.page, 24), "");
 }
 
-// Random pages, cursor moves and phase changes, with the display taking frames
-// at random moments: every frame built must equal the full picture.
+// Random text with control codes (all but the bell, which pauses).
+std::string random_text(std::mt19937& random, int length) {
+    constexpr std::string_view controls = "\t\n\v\f\r\x1c\x1d\x1e\x1f";
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const unsigned r = random() % 256;
+        text.push_back(r < 24 ? controls[r % controls.size()]
+                              : static_cast<char>(r == 7 ? 'x' : r));
+    }
+    return text;
+}
+
+// Random page changes through every way cells get written: the printing
+// operations (placing, the fast run, tabs, wrapping, scrolling, clearing,
+// put_cell), set_cell, copy_cells and assigning a whole page. Cursor moves
+// and phase changes in between, with the display taking frames at random
+// moments: every frame built must equal the full picture, so a store that
+// does not mark its row shows up as a stale cell.
 TEST(FrameBuilder, IncrementalFramesEqualFullRedraws) {
     std::mt19937 random(20261222);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    reset_run_control();
     Fixture f;
+    auto other = std::make_unique<TextScreen>();
+    auto random_cell = [&] {
+        const std::uint8_t attribute =
+            below(3) == 0 ? static_cast<std::uint8_t>(below(256)) : (below(2) == 0 ? 0x8F : 0x07);
+        return ScreenCell{static_cast<std::uint8_t>(below(256)), attribute};
+    };
     std::uint32_t counter = 0;
-    for (int step = 0; step < 120; ++step) {
-        const int changes = below(4) == 0 ? below(2000) : below(6);
-        for (int i = 0; i < changes; ++i) {
-            const std::uint8_t attribute = below(3) == 0 ? static_cast<std::uint8_t>(below(256))
-                                                         : (below(2) == 0 ? 0x8F : 0x07);
-            set_cell(*f.page, below(25) + 1, below(80) + 1,
-                     {static_cast<std::uint8_t>(below(256)), attribute});
+    for (int step = 0; step < 200; ++step) {
+        select_for_writing(*f.page);
+        const int operations = below(4);
+        for (int i = 0; i < operations; ++i) {
+            switch (below(10)) {
+                case 0:
+                    set_cell(*f.page, below(25) + 1, below(80) + 1, random_cell());
+                    break;
+                case 1:
+                    set_colour(static_cast<std::uint32_t>(below(32)),
+                               static_cast<std::uint32_t>(below(8)));
+                    break;
+                case 2: {
+                    const int top = below(25) + 1;
+                    set_print_region(top, top + below(26 - top));
+                    break;
+                }
+                case 3:
+                    below(8) == 0 ? clear_screen() : new_line();
+                    break;
+                case 4:
+                    put_cell(static_cast<std::uint8_t>(below(256)));
+                    break;
+                case 5:
+                    print_field(random_text(random, below(30)));
+                    break;
+                case 6:
+                    for (int j = below(80); j >= 0; --j)
+                        set_cell(*other, below(25) + 1, below(80) + 1, random_cell());
+                    if (below(2) == 0) {
+                        copy_cells(*other, *f.page);
+                    } else {
+                        *f.page = *other;
+                    }
+                    break;
+                default:
+                    print_item(random_text(random, below(3) == 0 ? below(200) : below(12)),
+                               below(2) == 0);
+                    break;
+            }
         }
-        if (below(3) == 0) {
+        if (below(4) == 0) {
             f.page->cursor_row = static_cast<std::int16_t>(below(25) + 1);
             f.page->cursor_col = static_cast<std::int16_t>(below(80) + 1);
         }
@@ -148,6 +207,35 @@ TEST(FrameBuilder, IncrementalFramesEqualFullRedraws) {
         if (below(2) == 0) choose_frame_to_show(*f.slots);
         ASSERT_EQ(compare_with_reference(f.shown(), *f.page, counter), "") << "step " << step;
     }
+    select_for_writing(displayed_page());
+    EXPECT_FALSE(error_is_pending());
+}
+
+// The program thread prints while the builder builds: frames may show a page
+// part-way through, but once printing stops the next frame shows it all.
+TEST(FrameBuilder, CatchesUpWithAPageWrittenWhileItBuilds) {
+    reset_run_control();
+    Fixture f;
+    std::atomic<bool> done{false};
+    std::thread program([&] {
+        select_for_writing(*f.page);
+        std::mt19937 random(7);
+        for (int i = 0; i < 3000; ++i) {
+            set_colour(static_cast<std::uint32_t>(i % 16));
+            print_item(random_text(random, static_cast<int>(random() % 100)), i % 3 == 0);
+        }
+        select_for_writing(displayed_page());
+        done = true;
+    });
+    int frames = 0;
+    while (!done) {
+        f.build(0);
+        choose_frame_to_show(*f.slots);
+        ++frames;
+    }
+    program.join();
+    f.build(0);
+    EXPECT_EQ(compare_with_reference(f.shown(), *f.page, 0), "") << "after " << frames << " frames";
 }
 
 struct HandOverCase {
@@ -238,6 +326,7 @@ TEST(FrameSlots, ConcurrentHandOverShowsWholeFrames) {
             const auto code = static_cast<std::uint8_t>(0xB0 + i % 3);
             for (int cell = 0; cell < screen_cells; ++cell)
                 f.page->cells[static_cast<std::size_t>(cell)] = ScreenCell{code, 7};
+            for (int row = 1; row <= screen_rows; ++row) row_changed(*f.page, row);
             f.build(0);
         }
         done = true;
