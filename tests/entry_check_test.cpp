@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <iomanip>
@@ -11,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/decimal_comma_locale.h"
 
 namespace tarnek {
 namespace {
@@ -216,16 +217,12 @@ TEST(EntryCheck, EveryByteAloneAndAfterADigit) {
 
 // The decimal point of the reading never follows the locale.
 TEST(EntryCheck, IgnoresTheLocaleDecimalPoint) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool found = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            found = true;
-            break;
-        }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const EntryVerdict verdict = check_number_entry("1.5");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EntryVerdict verdict;
+    {
+        const testing::DecimalCommaLocale comma;
+        if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+        verdict = check_number_entry("1.5");
+    }
     EXPECT_EQ(verdict, (EntryVerdict{true, 1.5f}));
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+
+#include "tests/support/decimal_comma_locale.h"
 
 namespace tarnek {
 namespace {
@@ -156,17 +157,14 @@ TEST(NumberText, PowersOfTenAndNeighboursAgreeWithPrintf) {
 
 // The decimal point never follows the locale.
 TEST(NumberText, IgnoresTheLocaleDecimalPoint) {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool found = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            found = true;
-            break;
-        }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string small = format_single(0.5f);
-    const std::string large = format_single(12345678.0f);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::string small;
+    std::string large;
+    {
+        const testing::DecimalCommaLocale comma;
+        if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+        small = format_single(0.5f);
+        large = format_single(12345678.0f);
+    }
     EXPECT_EQ(small, " .5");
     EXPECT_EQ(large, " 1.234568E+07");
 }
