@@ -86,8 +86,16 @@ run_unit_tests() {
         count=$((count + 1))
         local log_file=$logs/$(basename "$test" .exe).log
         if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
-            failed+=("$(basename "$test")")
+            # Under Wine a thread now and then starts late enough to miss a
+            # test's time limit (seen once in many runs, never reproduced);
+            # such a program gets one more run, and the first failure is
+            # shown either way.
             cat "$log_file"
+            log "$(basename "$test") failed; running it once more"
+            if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
+                failed+=("$(basename "$test")")
+                cat "$log_file"
+            fi
         fi
     done
     "$wineserver" -k 2>/dev/null || true

@@ -8,7 +8,8 @@
 
 namespace tarnek::testing {
 
-inline constexpr std::chrono::milliseconds wait_limit{5000};
+// Generous: a passing wait ends at once, and sanitizers or Wine can be slow.
+inline constexpr std::chrono::milliseconds wait_limit{20000};
 
 // Polls `condition` every millisecond; false when it still fails at the limit.
 bool wait_until(const std::function<bool()>& condition,
