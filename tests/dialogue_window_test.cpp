@@ -51,6 +51,13 @@ public:
         }
     }
 
+    // Types the answers and gives the error dialog they lead to.
+    std::optional<WindowHarness::TopLevel> answer_into_dialog(
+        const std::vector<std::string>& values) {
+        answer(values);
+        return harness_.wait_for_message_box();
+    }
+
     bool shows_closing_message() { return wait_for_row(25, "Press any key to continue"); }
 
     // Presses a key and gives the exit status it leads to.
@@ -134,8 +141,7 @@ TEST(TarnekWindow, ImpossibleCorrelationDialogAnsweredYesThenNo) {
     {
         TarnekRun run(harness);
         ASSERT_TRUE(run.start());
-        run.answer({"-1", "0.1", "0.2", "60", "60", "1", "1"});
-        const auto box = harness.wait_for_message_box();
+        const auto box = run.answer_into_dialog({"-1", "0.1", "0.2", "60", "60", "1", "1"});
         ASSERT_TRUE(box.has_value());
         EXPECT_EQ(box->title, "Unhandled Error #5 - tarnek");
         harness.answer_message_box(box->id, "Return");
@@ -148,8 +154,7 @@ TEST(TarnekWindow, ImpossibleCorrelationDialogAnsweredYesThenNo) {
     {
         TarnekRun run(harness);
         ASSERT_TRUE(run.start());
-        run.answer({"-1", "0.1", "0.2", "60", "60", "1", "1"});
-        const auto box = harness.wait_for_message_box();
+        const auto box = run.answer_into_dialog({"-1", "0.1", "0.2", "60", "60", "1", "1"});
         ASSERT_TRUE(box.has_value());
         harness.answer_message_box(box->id, "Escape");
         EXPECT_EQ(run.process().wait_for_exit(exit_timeout), 0);
