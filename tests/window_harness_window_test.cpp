@@ -150,6 +150,27 @@ TEST(WindowHarness, TypesKeysAndSendsTheCloseRequest) {
               "Ab1?.-E+<Return><BackSpace><F4+alt><Pause><Break+ctrl><Escape><close>");
 }
 
+TEST(WindowHarness, UnderOpenboxFindsReadsAndTypesIntoTheClientWindow) {
+    WindowHarness harness(WindowManager::openbox);
+    ASSERT_TRUE(harness.ok());
+    ASSERT_TRUE(harness.has_window_manager());
+    auto page = std::make_unique<TextScreen>();
+    set_cell(*page, 1, 1, {'W', 0x07});
+    OwnWindow own(harness.display_name(), *page);
+    ASSERT_NE(own.display_, nullptr);
+
+    const auto window = harness.program_window();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(*window, own.window_) << "the client window, not the manager's frame";
+    // The manager maps its frame after reparenting; the client is then redrawn on Expose.
+    own.events_within(200ms);
+    const auto screen = harness.wait_for_screen(
+        *window, [](const ScreenImage& image) { return image.row_text(1)[0] == 'W'; });
+    ASSERT_TRUE(screen.found) << screen.last.text();
+    harness.type_text(*window, "ok");
+    EXPECT_EQ(own.events_within(500ms), "ok");
+}
+
 TEST(WindowHarness, AnswersPlatformMessageBoxes) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <thread>
@@ -81,7 +83,7 @@ std::string title_of(Display* display, Window window) {
 
 }  // namespace
 
-WindowHarness::WindowHarness() {
+WindowHarness::WindowHarness(WindowManager manager) {
     XSetErrorHandler(ignore_x_error);
     const auto name = start_xvfb(server_);
     if (!name) {
@@ -102,11 +104,63 @@ WindowHarness::WindowHarness() {
     if (XTestQueryExtension(x(display_), &event_base, &error_base, &major, &minor) == 0) {
         ADD_FAILURE() << "Xvfb has no XTEST extension";
     }
+    if (manager == WindowManager::openbox && !start_window_manager()) {
+        ADD_FAILURE() << "openbox did not start on " << display_name_;
+    }
 }
 
 WindowHarness::~WindowHarness() {
+    if (window_manager_) window_manager_->stop(SIGTERM);
     if (display_ != nullptr) XCloseDisplay(x(display_));
     if (server_) server_->stop(SIGTERM);
+}
+
+// Starts openbox and waits until it manages new windows. Its properties on the
+// root appear before it is done starting, and a window mapped then can stay
+// unmanaged, so a probe window is mapped until the manager lists it.
+bool WindowHarness::start_window_manager() {
+    window_manager_ =
+        std::make_unique<ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"},
+                                       std::vector<std::string>{"DISPLAY=" + display_name_}, true);
+    if (!window_manager_->started()) return false;
+    Display* display = x(display_);
+    const auto deadline = std::chrono::steady_clock::now() + window_timeout;
+    while (std::chrono::steady_clock::now() < deadline && window_manager_->running()) {
+        const Window probe =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        bool managed = false;
+        const auto probe_deadline = std::chrono::steady_clock::now() + 2s;
+        while (!managed && std::chrono::steady_clock::now() < probe_deadline) {
+            std::this_thread::sleep_for(poll_interval);
+            const std::vector<WindowId> clients = managed_clients();
+            managed = std::find(clients.begin(), clients.end(), probe) != clients.end();
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (managed) return true;
+    }
+    return false;
+}
+
+// The windows the manager manages, bottom first, as it lists them.
+std::vector<WindowId> WindowHarness::managed_clients() {
+    std::vector<WindowId> clients;
+    Display* display = x(display_);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        clients.assign(ids, ids + count);
+    }
+    if (data != nullptr) XFree(data);
+    return clients;
 }
 
 std::unique_ptr<ChildProcess> WindowHarness::launch(const std::string& path,
@@ -123,6 +177,15 @@ std::vector<WindowHarness::TopLevel> WindowHarness::top_level_windows() {
     std::vector<TopLevel> found;
     if (display_ == nullptr) return found;
     Display* display = x(display_);
+    if (has_window_manager()) {
+        for (const WindowId client : managed_clients()) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, client, &attributes) == 0) continue;
+            if (attributes.map_state != IsViewable) continue;
+            found.push_back({client, title_of(display, client)});
+        }
+        return found;
+    }
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;

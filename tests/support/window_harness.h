@@ -1,5 +1,6 @@
 // Drives the real program window for tests named *_window_test.cpp: a private
-// Xvfb server (no window manager), the program started on it, its window read
+// Xvfb server (without a window manager, or with openbox running on it as on a
+// desktop), the program started on it, its window read
 // back as page text, real key presses through XTEST, the close request, and
 // the message boxes the program shows.
 //
@@ -27,15 +28,19 @@ inline constexpr auto window_timeout = 30s;  // start-up under sanitizers is slo
 inline constexpr auto screen_timeout = 15s;
 inline constexpr auto exit_timeout = 15s;
 
+enum class WindowManager { none, openbox };
+
 class WindowHarness {
 public:
-    WindowHarness();  // starts the private display
+    // Starts the private display, and the window manager when one is asked for.
+    explicit WindowHarness(WindowManager manager = WindowManager::none);
     ~WindowHarness();
     WindowHarness(const WindowHarness&) = delete;
     WindowHarness& operator=(const WindowHarness&) = delete;
 
     // False when the display could not be started (a failure is reported).
     bool ok() const { return display_ != nullptr; }
+    bool has_window_manager() const { return window_manager_ != nullptr; }
     const std::string& display_name() const { return display_name_; }
 
     // Starts a program on the display. `environment` may override DISPLAY.
@@ -43,7 +48,9 @@ public:
                                          const std::vector<std::string>& arguments = {},
                                          const std::vector<std::string>& environment = {});
 
-    // Top-level windows that are mapped, with their titles (WM_NAME).
+    // Top-level windows that are mapped, with their titles (WM_NAME). Under a
+    // window manager these are the client windows it manages (_NET_CLIENT_LIST),
+    // not its frames.
     struct TopLevel {
         WindowId id = 0;
         std::string title;
@@ -105,7 +112,11 @@ private:
     std::vector<unsigned> key_codes(const std::vector<std::string>& key_names);
     void send_key(unsigned code, bool down);
 
+    std::vector<WindowId> managed_clients();
+    bool start_window_manager();
+
     std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> window_manager_;
     std::string display_name_;
     void* display_ = nullptr;  // the X11 Display, kept out of this header
 };
