@@ -21,24 +21,10 @@ jobs=${JOBS:-$(nproc)}
 
 log() { printf '[build_windows] %s\n' "$*"; }
 
-as_root() {
-    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
-}
+. "$root/tools/common.sh"
 
 install_missing_packages() {
-    local wanted=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest)
-    local missing=()
-    for package in "${wanted[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
-    if ((${#missing[@]} > 0)); then
-        log "installing ${missing[*]}"
-        # A fresh machine may have no package lists yet.
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" ||
-            { as_root apt-get update -qq &&
-                as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; }
-    fi
+    install_missing g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest
 }
 
 # apt-get with lists, cache and source list of its own under $deps/apt.

@@ -27,11 +27,8 @@ find_wine64() {
     return 1
 }
 
-if ! command -v Xvfb >/dev/null; then
-    log "installing xvfb"
-    if [[ $(id -u) -eq 0 ]]; then sudo=(); else sudo=(sudo); fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb
-fi
+. "$root/tools/common.sh"
+install_missing xvfb xauth
 wine=$(find_wine64) || { log "wine64 not found (tools/build_windows.sh installs it)"; exit 1; }
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
@@ -44,24 +41,11 @@ export WINEDEBUG=-all
 # installers would ask in a dialog.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
-xvfb_pid=
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_private_xvfb
 }
 trap cleanup EXIT
-
-start_xvfb() {
-    local fifo
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number
-    read -r -t 30 number <"$fifo" || { log "Xvfb did not start"; exit 1; }
-    rm -f "$fifo"
-    export DISPLAY=:$number
-}
 
 prepare_prefix() {
     [[ -f $WINEPREFIX/.tarnek-ready ]] && return
@@ -124,7 +108,7 @@ run_window_tests() {
     log "end-to-end tests of tarnek.exe: passed ($((SECONDS - started)) s)"
 }
 
-start_xvfb
+start_private_xvfb || exit 1
 prepare_prefix
 status=0
 run_unit_tests || status=1

@@ -14,20 +14,14 @@ shift
 if [ $# -eq 0 ]; then set -- "$(dirname "$0")/../build/tarnek"; fi
 settle=${SETTLE:-1}
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/common.sh"
 program=
 cleanup() {
   [ -n "$program" ] && kill "$program" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -f "$fifo"
+  stop_private_xvfb
 }
 trap cleanup EXIT
-
-read -r -t 30 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number"
+start_private_xvfb
 
 "$@" &
 program=$!

@@ -1,0 +1,46 @@
+# Shell pieces the tools share; source it from bash:
+#   . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# It defines functions only and sets no shell options.
+
+# Runs a command as root: directly when we are root, else through sudo.
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the named Debian packages that are not installed yet, fetching the
+# package lists first (a fresh machine may have none).
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Starts a private Xvfb on a display number the server picks itself (so runs
+# side by side never collide), exports DISPLAY and sets XVFB_PID. The caller
+# stops it with stop_private_xvfb, usually from an EXIT trap.
+start_private_xvfb() {
+    local fifo number
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    if ! read -r -t 30 number <"$fifo"; then
+        rm -f "$fifo"
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+}
+
+stop_private_xvfb() {
+    [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+    return 0
+}
