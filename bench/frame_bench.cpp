@@ -1,7 +1,9 @@
 // Frame building costs: a full frame against copying one frame's memory, one
-// changed cell, and an unchanged page (which builds nothing).
+// changed cell, and an unchanged page (which builds nothing). The goals: a
+// full frame within twice the copy, one changed cell within 1 % of a full frame.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,17 +37,21 @@ void copy_frame_memory(benchmark::State& state) {
 }
 BENCHMARK(copy_frame_memory);
 
-// Every cell differs from what the slot holds, so every cell is drawn.
+// Two pages in turn: a builder given another page than the last reads it
+// whole and draws every cell of the slot afresh, which is a full build and
+// nothing else (filling a page inside the loop would be timed too).
 void full_frame(benchmark::State& state) {
     auto slots = std::make_unique<FrameSlots>();
-    auto page = std::make_unique<TextScreen>();
+    std::array<std::unique_ptr<TextScreen>, 2> pages{std::make_unique<TextScreen>(),
+                                                     std::make_unique<TextScreen>()};
+    fill_page(*pages[0], 32);
+    fill_page(*pages[1], 96);
     FrameBuilder builder;
-    std::uint8_t first = 32;
+    std::size_t turn = 0;
     for (auto _ : state) {
-        first = first == 32 ? 96 : 32;
-        fill_page(*page, first);
+        turn ^= 1;
         free_all(*slots);
-        benchmark::DoNotOptimize(builder.build(*page, *slots, 0));
+        benchmark::DoNotOptimize(builder.build(*pages[turn], *slots, 0));
         benchmark::ClobberMemory();
     }
 }

@@ -1,12 +1,8 @@
-// Frame building: page cells to pixels, drawn in full or only where a slot's
-// picture differs from the page.
+// Frame building: which cells of a slot to redraw, drawn in full or only where
+// the slot's picture differs from the page.
 #include "host/frame_builder.h"
 
-#include <cassert>
 #include <cstring>
-
-#include "host/text_palette.h"
-#include "host/vga_font.h"
 
 namespace tarnek {
 
@@ -15,26 +11,6 @@ namespace {
 constexpr std::uint32_t state_value(FrameState state) { return static_cast<std::uint32_t>(state); }
 
 constexpr std::size_t index(int value) { return static_cast<std::size_t>(value); }
-
-// For each glyph row byte, its 8 pixels as four pixel pairs, leftmost first,
-// with all ones where a pixel is lit: a scan line is then four branch-free
-// selects on 64-bit words.
-using PixelMasks = std::array<std::uint64_t, 4>;
-constexpr std::array<PixelMasks, 256> glyph_row_masks = [] {
-    std::array<PixelMasks, 256> masks{};
-    for (std::size_t bits = 0; bits < 256; ++bits) {
-        for (std::size_t x = 0; x < 8; ++x) {
-            if ((bits & (0x80u >> x)) == 0) continue;
-            // Pixel x is the low half of pair x / 2 when x is even (little-endian).
-            masks[bits][x / 2] |= std::uint64_t{0xFFFFFFFFu} << (32 * (x % 2));
-        }
-    }
-    return masks;
-}();
-
-constexpr std::uint64_t pixel_pair(std::uint32_t rgb) {
-    return std::uint64_t{rgb} * 0x1'0000'0001u;
-}
 
 bool blinks(ScreenCell cell) { return (cell.attribute & 0x80u) != 0; }
 
@@ -75,17 +51,18 @@ constexpr std::size_t row_first_cell(std::size_t row) { return row * screen_colu
 bool read_row(const TextScreen& page, std::size_t row,
               std::array<ScreenCell, screen_cells>& cells) {
     static_assert(screen_columns % 4 == 0);
+    const int page_row = static_cast<int>(row) + 1;
+    ScreenCell* const out = &cells[row_first_cell(row)];
     unsigned blink_bits = 0;
-    const std::size_t end = row_first_cell(row + 1);
-    for (std::size_t i = row_first_cell(row); i < end; i += 4) {
-        const ScreenCell a = page.cells[i].load();
-        const ScreenCell b = page.cells[i + 1].load();
-        const ScreenCell c = page.cells[i + 2].load();
-        const ScreenCell d = page.cells[i + 3].load();
-        cells[i] = a;
-        cells[i + 1] = b;
-        cells[i + 2] = c;
-        cells[i + 3] = d;
+    for (int col = 1; col <= screen_columns; col += 4) {
+        const ScreenCell a = cell_at(page, page_row, col);
+        const ScreenCell b = cell_at(page, page_row, col + 1);
+        const ScreenCell c = cell_at(page, page_row, col + 2);
+        const ScreenCell d = cell_at(page, page_row, col + 3);
+        out[col - 1] = a;
+        out[col] = b;
+        out[col + 1] = c;
+        out[col + 2] = d;
         blink_bits |= unsigned{a.attribute} | b.attribute | c.attribute | d.attribute;
     }
     return (blink_bits & 0x80u) != 0;
@@ -107,77 +84,7 @@ bool same_row(const FrameContent& a, const FrameContent& b, std::size_t row) {
                        screen_columns * sizeof(ScreenCell)) == 0;
 }
 
-// How one cell is drawn: its glyph and the colours of its pixels, each as a
-// pair of equal pixels.
-struct CellLook {
-    const Glyph* glyph;
-    std::uint64_t background;
-    std::uint64_t glyph_xor_background;  // lit pixels are background ^ this
-    std::uint64_t cursor;
-    int cursor_row;  // -1 when the cell carries no cursor
-};
-
-CellLook look_of(const FrameContent& content, int cell) {
-    const ScreenCell shown = content.cells[index(cell)];
-    const std::uint32_t foreground_rgb = text_palette[shown.attribute & 15u];
-    const std::uint32_t background_rgb = text_palette[(shown.attribute >> 4) & 7u];
-    // A blinking cell in the hidden half of the cycle draws its glyph in the
-    // background colour; the cursor keeps the cell's own foreground.
-    const std::uint32_t glyph_rgb =
-        blinks(shown) && content.phase ? background_rgb : foreground_rgb;
-    return CellLook{
-        .glyph = &vga_font[shown.code],
-        .background = pixel_pair(background_rgb),
-        .glyph_xor_background = pixel_pair(glyph_rgb ^ background_rgb),
-        .cursor = pixel_pair(foreground_rgb),
-        .cursor_row = cell == content.cursor_cell ? cursor_pixel_row : -1,
-    };
-}
-
-// Draws scan line y (0-15) of a cell into 8 pixels.
-void paint_scan_line(const CellLook& look, int y, std::uint32_t* out) {
-    std::array<std::uint64_t, 4> pairs{};
-    if (y == look.cursor_row) {
-        pairs.fill(look.cursor);
-    } else {
-        const PixelMasks& lit = glyph_row_masks[(*look.glyph)[index(y)]];
-        for (std::size_t k = 0; k < 4; ++k)
-            pairs[k] = look.background ^ (look.glyph_xor_background & lit[k]);
-    }
-    std::memcpy(out, pairs.data(), sizeof pairs);
-}
-
-std::uint32_t* pixel_at(std::span<std::uint32_t> pixels, int x, int y) {
-    return pixels.data() + index(y * frame_width + x);
-}
-
 }  // namespace
-
-void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels) {
-    assert(pixels.size() == index(frame_width * frame_height));
-    const CellLook look = look_of(content, cell);
-    const int left = (cell % screen_columns) * 8;
-    const int top = (cell / screen_columns) * 16;
-    for (int y = 0; y < 16; ++y) paint_scan_line(look, y, pixel_at(pixels, left, top + y));
-}
-
-// Scan line by scan line, so the picture is written in order.
-void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels) {
-    assert(pixels.size() == index(frame_width * frame_height));
-    std::array<CellLook, screen_columns> row_looks{};
-    for (int row = 0; row < screen_rows; ++row) {
-        for (int col = 0; col < screen_columns; ++col) {
-            row_looks[index(col)] = look_of(content, row * screen_columns + col);
-        }
-        for (int y = 0; y < 16; ++y) {
-            std::uint32_t* out = pixel_at(pixels, 0, row * 16 + y);
-            for (const CellLook& look : row_looks) {
-                paint_scan_line(look, y, out);
-                out += 8;
-            }
-        }
-    }
-}
 
 // Brings now_ up to date with the page, rereading only rows whose change count
 // moved. Each count is read before its row's cells, so a store racing with the
@@ -220,8 +127,7 @@ bool FrameBuilder::shows_now(SlotMemory& memory) const {
 
 // Redraws the cells of now_ that look different from `before`, which is what
 // the slot's pixels show.
-void FrameBuilder::redraw_changed_cells(const SlotMemory& before,
-                                        std::span<std::uint32_t> pixels) const {
+void FrameBuilder::redraw_changed_cells(const SlotMemory& before, std::span<std::uint32_t> pixels) {
     // Compare four cells at a time; most of a changed row is usually unchanged.
     constexpr int group = 4;
     static_assert(screen_columns % group == 0 &&
@@ -238,19 +144,20 @@ void FrameBuilder::redraw_changed_cells(const SlotMemory& before,
             if (was == is) continue;
             for (int cell = first; cell < first + group; ++cell) {
                 if (was_shown.cells[index(cell)] != now_.cells[index(cell)])
-                    paint_cell(now_, cell, pixels);
+                    painter_.paint_cell(now_, cell, pixels);
             }
         }
     }
     if (was_shown.phase != now_.phase) {
         for (int cell = 0; cell < screen_cells; ++cell) {
             const ScreenCell is = now_.cells[index(cell)];
-            if (blinks(is) && is == was_shown.cells[index(cell)]) paint_cell(now_, cell, pixels);
+            if (blinks(is) && is == was_shown.cells[index(cell)])
+                painter_.paint_cell(now_, cell, pixels);
         }
     }
     if (was_shown.cursor_cell != now_.cursor_cell) {
-        if (was_shown.cursor_cell >= 0) paint_cell(now_, was_shown.cursor_cell, pixels);
-        if (now_.cursor_cell >= 0) paint_cell(now_, now_.cursor_cell, pixels);
+        if (was_shown.cursor_cell >= 0) painter_.paint_cell(now_, was_shown.cursor_cell, pixels);
+        if (now_.cursor_cell >= 0) painter_.paint_cell(now_, now_.cursor_cell, pixels);
     }
 }
 
@@ -279,7 +186,7 @@ bool FrameBuilder::build(const TextScreen& page, FrameSlots& slots, std::uint32_
     if (memory.valid) {
         redraw_changed_cells(memory, slot->pixels);
     } else {
-        paint_full_frame(now_, slot->pixels);
+        painter_.paint_full_frame(now_, slot->pixels);
     }
     take_now(memory);
     last_built_ = &memory;

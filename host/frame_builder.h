@@ -4,7 +4,7 @@
 // there, so a new frame redraws only the cells that look different from what
 // that slot already holds; when nothing on the page would look different from
 // the frame built last, it builds nothing. The pixels always equal those of a
-// full redraw (paint_full_frame).
+// full redraw (CellPainter::paint_full_frame).
 //
 // Cells are read and compared only in rows whose change count moved since the
 // builder last read them (see TextScreen), which keeps a frame in which little
@@ -19,31 +19,13 @@
 #include <span>
 
 #include "console/text_screen.h"
+#include "host/cell_painter.h"
 #include "host/frame_slots.h"
 
 namespace tarnek {
 
-// Scan row of a cell that carries the text cursor (rows 0-15 from the top).
-// The program only ever uses the one-row cursor of start and end line 4.
-inline constexpr int cursor_pixel_row = 14;
-
 // Blink phase for a frame counter value: on while bit 3 is set.
 constexpr bool blink_phase(std::uint32_t frame_counter) { return (frame_counter & 8u) != 0; }
-
-// What a frame shows: the cells, the blink phase and the cell that carries the
-// cursor (-1 when none is drawn). The phase is kept false when no cell blinks,
-// since it then changes no pixel; that lets equal pictures compare equal.
-struct FrameContent {
-    std::array<ScreenCell, screen_cells> cells{};
-    bool phase = false;
-    int cursor_cell = -1;
-};
-
-// Draws one cell (0-based index) of `content` into a 640 x 400 picture.
-void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);
-
-// Draws every cell: the reference that incremental frames must equal.
-void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels);
 
 class FrameBuilder {
 public:
@@ -64,9 +46,10 @@ private:
     };
     void read_page(const TextScreen& page, bool phase);
     bool shows_now(SlotMemory& memory) const;
-    void redraw_changed_cells(const SlotMemory& before, std::span<std::uint32_t> pixels) const;
+    void redraw_changed_cells(const SlotMemory& before, std::span<std::uint32_t> pixels);
     void take_now(SlotMemory& memory) const;
 
+    CellPainter painter_;
     std::array<SlotMemory, 3> held_{};
     // The page as last read: each row's cells were read once, just after its
     // change count in now_rows_, and are read again only when that count moves.
