@@ -1,9 +1,9 @@
 // Printing a full screen of 80-character lines onto a page whose print region
 // is already full, so every line end scrolls rows 1-24; next to plain memory
-// copies of the same bytes, as the yardstick per character.
+// moves of the same bytes (memcpy of the text, memmove of the page), as the
+// yardstick per character.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -65,28 +65,31 @@ void BM_MemcpyTextBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyTextBytes);
 
-// The same page traffic as printing: each line stored as 2-byte cells into
-// row 24, then rows 2-24 moved up by one and row 24 blanked.
-void BM_MemcpyPageTraffic(benchmark::State& state) {
+// The memory traffic of the scrolling screen and nothing else: per line one
+// memmove of rows 2-24 onto rows 1-23 and one copy of the line's 80 finished
+// cells into row 24.
+void BM_MemmovePageScroll(benchmark::State& state) {
     const auto lines = screen_lines();
+    std::array<std::array<ScreenCell, line_length>, line_count> line_cells{};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t j = 0; j < line_length; ++j) {
+            line_cells[i][j] = ScreenCell{static_cast<std::uint8_t>(lines[i][j]), 15};
+        }
+    }
     std::array<ScreenCell, screen_cells> cells{};
     constexpr std::size_t row_bytes = line_length * sizeof(ScreenCell);
+    ScreenCell* const row_24 = cells.data() + 23 * line_length;
     for (auto _ : state) {
-        for (const std::string& line : lines) {
-            ScreenCell* row_24 = cells.data() + 23 * line_length;
-            for (int j = 0; j < line_length; ++j) {
-                row_24[j] =
-                    ScreenCell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(j)]), 15};
-            }
+        for (const auto& line : line_cells) {
             std::memmove(cells.data(), cells.data() + line_length, 23 * row_bytes);
-            std::fill(row_24, row_24 + line_length, ScreenCell{});
+            std::memcpy(row_24, line.data(), row_bytes);
+            benchmark::DoNotOptimize(cells.data());
         }
-        benchmark::DoNotOptimize(cells.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * chars_per_screen);
 }
-BENCHMARK(BM_MemcpyPageTraffic);
+BENCHMARK(BM_MemmovePageScroll);
 
 }  // namespace
 }  // namespace tarnek
