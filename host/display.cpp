@@ -27,6 +27,11 @@ struct WindowPicture {
     bool full_screen = false;
     int window_left = 0;  // where the window was before full screen
     int window_top = 0;
+    // What the GL drawing state was set up for (set_up_drawing).
+    int set_up_width = 0;
+    int set_up_height = 0;
+    bool set_up_full_screen = false;
+    bool frame_covers_window = false;
 };
 WindowPicture picture;
 
@@ -49,24 +54,43 @@ Placement place_frame(int width, int height, bool full_screen) {
     return {scale, (width - shown_width) / 2, height - (height - shown_height) / 2};
 }
 
-void draw(const FrameSlot* slot) {
+// The GL state a picture is drawn with depends only on the client area and the
+// mode, so it is set when one of them changed and left alone otherwise.
+void set_up_drawing() {
     glViewport(0, 0, picture.width, picture.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, picture.width, 0.0, picture.height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const Placement at = place_frame(picture.width, picture.height, picture.full_screen);
+    // A raster position on the top edge may be clipped away, so start inside
+    // the window and move up with an empty bitmap, which does not.
+    glRasterPos2i(at.left, 0);
+    glBitmap(0, 0, 0.0f, 0.0f, 0.0f, static_cast<float>(at.top), nullptr);
+    // Frame rows run top first, so draw downwards.
+    glPixelZoom(at.scale, -at.scale);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int shown_width = static_cast<int>(at.scale * static_cast<float>(frame_width));
+    const int shown_height = static_cast<int>(at.scale * static_cast<float>(frame_height));
+    picture.frame_covers_window = shown_width >= picture.width && shown_height >= picture.height;
+    picture.set_up_width = picture.width;
+    picture.set_up_height = picture.height;
+    picture.set_up_full_screen = picture.full_screen;
+}
+
+void draw(const FrameSlot* slot) {
+    if (picture.set_up_width != picture.width || picture.set_up_height != picture.height ||
+        picture.set_up_full_screen != picture.full_screen) {
+        set_up_drawing();
+    }
+    // Clearing a multisampled buffer costs a software renderer about as much
+    // as drawing the frame, so the back buffer is cleared only where the frame
+    // leaves some of it uncovered. The depth buffer is never tested, so it
+    // changes no pixel and is left as it is.
+    if (slot == nullptr || !picture.frame_covers_window) glClear(GL_COLOR_BUFFER_BIT);
     if (slot != nullptr) {
-        const Placement at = place_frame(picture.width, picture.height, picture.full_screen);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, picture.width, 0.0, picture.height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // A raster position on the top edge may be clipped away, so start
-        // inside the window and move up with an empty bitmap, which does not.
-        glRasterPos2i(at.left, 0);
-        glBitmap(0, 0, 0.0f, 0.0f, 0.0f, static_cast<float>(at.top), nullptr);
-        // Frame rows run top first, so draw downwards.
-        glPixelZoom(at.scale, -at.scale);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glDrawPixels(frame_width, frame_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      slot->pixels.data());
     }
