@@ -1,13 +1,27 @@
-// The yardstick for TARNEK's start-up time: a freeglut program that only
-// opens a window of the same size and mode and clears it to grey.
+// The yardstick for TARNEK's window: a freeglut program that only opens a
+// window of the same size and display mode and clears it to grey.
+//
+//   minimal_glut_window                   draws when the window needs it
+//   minimal_glut_window <per-second>      also clears and presents again that
+//                                         many times a second (the cost of a
+//                                         bare present)
 #include <GL/freeglut.h>
 
+#include <cstdlib>
+
 namespace {
+
+unsigned redraw_ms = 0;
 
 void show() {
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glutSwapBuffers();
+}
+
+void redraw(int) {
+    glutPostRedisplay();
+    glutTimerFunc(redraw_ms, redraw, 0);
 }
 
 }  // namespace
@@ -19,5 +33,9 @@ int main(int argc, char** argv) {
     glutInitWindowPosition(0, 0);
     glutCreateWindow("Minimal");
     glutDisplayFunc(show);
+    if (argc > 1 && std::atoi(argv[1]) > 0) {
+        redraw_ms = static_cast<unsigned>(1000 / std::atoi(argv[1]));
+        glutTimerFunc(redraw_ms, redraw, 0);
+    }
     glutMainLoop();
 }
