@@ -35,6 +35,7 @@ void move_to_executable_folder() {
 // The program routine never comes back in TARNEK; should one return, its
 // thread stops the way a finished program does.
 void run_program(ProgramRoutine program) {
+    platform::name_this_thread("program");
     program();
     park_program_thread();
 }

@@ -15,6 +15,7 @@ constexpr unsigned stop_poll_ms = 16;
 }  // namespace
 
 void run_supervisor() {
+    platform::name_this_thread("supervisor");
     RunControl& control = run_control();
     bool frame_pass = false;  // clear at first, so the first pass builds a frame
     for (;;) {

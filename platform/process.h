@@ -21,6 +21,10 @@ bool set_working_directory(const std::string& folder);
 // Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.
 void sleep_ms(unsigned ms);
 
+// Names the calling thread for the system's tools (top -H, /proc, debuggers),
+// at most 15 characters. Linux only; elsewhere it does nothing.
+void name_this_thread(const char* name);
+
 // Asks for 1 ms timer resolution for the life of the process (Windows; a no-op
 // where sleeps are precise anyway).
 void request_fine_timer_resolution();

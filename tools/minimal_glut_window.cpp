@@ -5,15 +5,23 @@
 //   minimal_glut_window <per-second>      also clears and presents again that
 //                                         many times a second (the cost of a
 //                                         bare present)
+// It prints the GL renderer's name once, at its first picture.
 #include <GL/freeglut.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 unsigned redraw_ms = 0;
+bool named = false;
 
 void show() {
+    if (!named) {
+        std::printf("%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        std::fflush(stdout);
+        named = true;
+    }
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glutSwapBuffers();

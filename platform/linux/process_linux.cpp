@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <unistd.h>
 
 #include <sched.h>
@@ -36,6 +37,8 @@ void sleep_ms(unsigned ms) {
     while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
     }
 }
+
+void name_this_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 void request_fine_timer_resolution() {}
 

@@ -35,6 +35,9 @@ bool set_working_directory(const std::string& folder) {
 
 void sleep_ms(unsigned ms) { Sleep(ms); }
 
+// Thread names are for the Linux measuring tools; Windows goes without.
+void name_this_thread(const char*) {}
+
 // Without it Windows sleeps in steps of the default tick (about 15.6 ms) and
 // the supervisor's 15 ms + 1 ms pass would take twice as long.
 void request_fine_timer_resolution() { timeBeginPeriod(1); }
