@@ -58,7 +58,9 @@ now() { date +%s.%N; }
 thread_ticks() {
     local task
     for task in /proc/"$1"/task/*; do
-        echo "$(basename "$task") $(tr ' ' '_' <"$task/comm") $(cut -d' ' -f14,15 "$task/stat" | tr ' ' '+' | bc)"
+        # utime and stime are fields 14 and 15, counted after the name in
+        # parentheses, which may itself hold spaces.
+        echo "$(basename "$task") $(tr ' ' '_' <"$task/comm") $(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')"
     done | sort
 }
 
@@ -87,7 +89,7 @@ kill "$subject"
 wait "$subject" 2>/dev/null || true
 tarnek_pid=$subject
 subject=
-wall=$(echo "$t1 - $t0" | bc)
+wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
 tarnek_presents=$(cat "$work/presents.txt")
 join "$work/before.txt" "$work/after.txt" | sort -n | awk -v wall="$wall" -v t="$ticks" \
     -v presents="$tarnek_presents" -v first="$tarnek_pid" '
