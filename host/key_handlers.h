@@ -6,7 +6,7 @@
 // lock keys from the start-up seeding and the supervisor's refresh.
 #pragma once
 
-#include "host/key_input.h"
+#include "platform/key_input.h"
 
 namespace tarnek {
 
@@ -16,8 +16,10 @@ void on_key_up(KeyInput key);
 // Whether held_keys holds the key (a lock key is held while toggled on).
 bool key_is_held(KeyInput key);
 
-// Records whether Scroll Lock is toggled on (start-up and the supervisor).
-void note_scroll_lock(bool on);
+// Records in held_keys whether a lock key (Scroll, Caps, Num Lock) is toggled
+// on, as start-up and the supervisor's refresh read it from the system. It is
+// not a key press: it neither pauses nor ends a pause, and stores nothing.
+void note_lock_state(ControlKey lock, bool on);
 
 // What Alt+Enter does: the host's step to the next full-screen mode. Until it
 // is set, Alt+Enter does nothing.
