@@ -412,21 +412,37 @@ TEST(KeyboardWindow, EveryKeyGivesItsKeystrokeUnderOpenbox) {
 
 // Num Lock toggles with every press; when it comes on, the supervisor's lock
 // refresh sees the new state. That must not count as a key press that ends
-// the pause Ctrl+Num Lock has just begun.
+// the pause Ctrl+Num Lock has just begun, whichever key is let go first.
 TEST(KeyboardWindow, CtrlNumLockPausesOnEveryPressAndTheNextKeyResumes) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
     LoggingProbe running(harness, "pause");
     ASSERT_TRUE(running.start());
     running.set_num_lock(false);
-    for (const bool turns_on : {true, false}) {
-        const std::string round = turns_on ? "Num Lock coming on" : "Num Lock going off";
+    struct Round {
+        std::string name;
+        bool turns_on;
+        std::vector<std::pair<std::string, bool>> events;
+    };
+    const Round rounds[] = {
+        {"Num Lock coming on, Ctrl let go first",
+         true,
+         {{"Control_L", true}, {"Num_Lock", true}, {"Control_L", false}, {"Num_Lock", false}}},
+        {"Num Lock going off",
+         false,
+         {{"Control_L", true}, {"Num_Lock", true}, {"Num_Lock", false}, {"Control_L", false}}},
+        {"Num Lock coming on, Num Lock let go first",
+         true,
+         {{"Control_L", true}, {"Num_Lock", true}, {"Num_Lock", false}, {"Control_L", false}}},
+    };
+    for (const Round& r : rounds) {
+        const std::string& round = r.name;
         const std::size_t paused_before = read_lines(running.log_path, "paused").size();
         const std::size_t resumed_before = read_lines(running.log_path, "resumed").size();
-        harness.press_chord(running.window, {"Control_L", "Num_Lock"});
+        harness.send_key_events(running.window, r.events);
         const auto first = wait_for_lines(running.log_path, "paused", paused_before + 1);
         ASSERT_GT(first.size(), paused_before) << round << ": no pause";
-        EXPECT_EQ(harness.lock_indicator_on("Num Lock"), turns_on) << round;
+        EXPECT_EQ(harness.lock_indicator_on("Num Lock"), r.turns_on) << round;
 
         // Eight frames later (several lock refreshes after the window thread
         // took the key's release) the pause still holds.

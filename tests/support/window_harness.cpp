@@ -355,6 +355,13 @@ void WindowHarness::press_chord(WindowId window, const std::vector<std::string>&
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) send_key(*code, false);
 }
 
+void WindowHarness::send_key_events(WindowId window,
+                                    const std::vector<std::pair<std::string, bool>>& events) {
+    if (display_ == nullptr) return;
+    focus(window);
+    for (const auto& [key, down] : events) send_key(key_codes({key}).front(), down);
+}
+
 void WindowHarness::press_chords_in_one_burst(WindowId window,
                                               const std::vector<std::vector<std::string>>& chords) {
     if (display_ == nullptr) return;

@@ -94,6 +94,9 @@ public:
     void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys);
     // Holds the keys down in order and lets them go in reverse (Alt_L + F4).
     void press_chord(WindowId window, const std::vector<std::string>& keys);
+    // Presses (true) and releases (false) the keys in the order given, with the
+    // same gap as a chord.
+    void send_key_events(WindowId window, const std::vector<std::pair<std::string, bool>>& events);
     // Presses each chord in turn, in one burst as above: its keys held down in
     // order and let go in reverse.
     void press_chords_in_one_burst(WindowId window,
