@@ -53,7 +53,8 @@ struct HeldKeys {
 
 // Process-wide state of the key handlers. The lock is the system's only lock:
 // it serialises on_key_down and on_key_up (window thread, and the start-up
-// seeding and the supervisor's lock-key refresh) and guards the other fields.
+// seeding) and note_lock_state (start-up and the supervisor's lock-key
+// refresh), and guards the other fields.
 struct KeyHandlerState {
     std::mutex lock;
     HeldKeys held;

@@ -2,8 +2,9 @@
 // them. They keep held_keys, act on the keys that control the program (Pause,
 // Ctrl+Break, Alt+F4, Alt+Enter) and push every other key into the KeyBuffer.
 //
-// One lock serialises all calls; they come from the window thread, and for
-// lock keys from the start-up seeding and the supervisor's refresh.
+// One lock serialises all calls; they come from the window thread, from the
+// start-up seeding of held modifiers, and (noting lock states only) from the
+// supervisor's lock-key refresh.
 #pragma once
 
 #include "platform/key_input.h"
