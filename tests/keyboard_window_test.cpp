@@ -177,6 +177,22 @@ TEST(KeyboardWindow, EveryKeyGivesItsKeystrokeUnderOpenbox) {
     every_key_reaches_take_key(WindowManager::openbox, "openbox");
 }
 
+// openbox takes the keyboard for Alt+Tab, so the program never sees Alt go
+// up; a key typed after the return must not count Alt as still held.
+TEST(KeyboardWindow, KeysHeldWhenTheWindowManagerTakesTheKeyboardAreLetGo) {
+    WindowHarness harness(WindowManager::openbox);
+    ASSERT_TRUE(harness.ok());
+    LoggingProbe running(harness, "grab");
+    ASSERT_TRUE(running.start());
+    harness.send_key_events(running.window,
+                            {{"Alt_L", true}, {"Tab", true}, {"Tab", false}, {"Alt_L", false}});
+    harness.press_key(running.window, "a");  // the window gets the focus back first
+    const auto keys = wait_for_lines(running.log_path, "key ", 1);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys, std::vector<std::string>{"key 97"});
+    EXPECT_TRUE(running.ends_with_zero());
+}
+
 // Num Lock toggles with every press; when it comes on, the supervisor's lock
 // refresh sees the new state. That must not count as a key press that ends
 // the pause Ctrl+Num Lock has just begun, whichever key is let go first.

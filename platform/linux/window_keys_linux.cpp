@@ -1,6 +1,6 @@
 // Every key of the program window on X11, read on a connection of our own:
-// it selects key presses and releases on the window, and X hands every
-// interested client its own copy. freeglut's keyboard callbacks see only the
+// it selects key presses, releases and focus changes on the window, and X
+// hands every interested client its own copy. freeglut's keyboard callbacks see only the
 // first byte of a key's text; here the key is known by its keysym, so a key
 // with Ctrl held is still that key. The window thread drains the connection
 // from the redraw timer.
@@ -130,7 +130,8 @@ WatchedKeys watch_window_keys(WindowHandle window) {
     if (watcher != nullptr || window == 0) return WatchedKeys::none;
     watcher = XOpenDisplay(nullptr);
     if (watcher == nullptr) return WatchedKeys::none;
-    XSelectInput(watcher, static_cast<Window>(window), KeyPressMask | KeyReleaseMask);
+    XSelectInput(watcher, static_cast<Window>(window),
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask);
     XFlush(watcher);
     return WatchedKeys::every_key;
 }
@@ -140,6 +141,16 @@ void drain_window_keys(WindowKeyHandler handler) {
     while (XPending(watcher) > 0) {
         XEvent event;
         XNextEvent(watcher, &event);
+        if (event.type == FocusOut) {
+            // The releases of keys held now go to whoever takes the keyboard
+            // (a window manager's Alt+Tab grabs it): let them go here, or Alt
+            // would stay held for every key after the return.
+            for (std::optional<KeyInput>& held : pressed) {
+                if (held) handler({*held, false});
+                held.reset();
+            }
+            continue;
+        }
         if (event.type != KeyPress && event.type != KeyRelease) continue;
         std::optional<KeyInput>& held = pressed[event.xkey.keycode & 0xFFu];
         if (event.type == KeyPress) {
