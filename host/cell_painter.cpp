@@ -50,40 +50,31 @@ const CellPainter::RunTable& CellPainter::runs_of(ScreenCell cell, bool phase) {
     return *table;
 }
 
-void CellPainter::paint_cell(const FrameContent& content, int cell,
-                             std::span<std::uint32_t> pixels) {
-    assert(pixels.size() == index(frame_width * frame_height));
+void CellPainter::paint_glyph(const FrameContent& content, int cell,
+                              std::span<std::uint32_t> pixels) {
     const ScreenCell shown = content.cells[index(cell)];
     const RunTable& runs = runs_of(shown, content.phase);
     const Glyph& glyph = vga_font[shown.code];
-    const int left = (cell % screen_columns) * 8;
-    const int top = (cell / screen_columns) * 16;
-    for (int y = 0; y < 16; ++y) {
-        std::memcpy(pixel_at(pixels, left, top + y), runs[glyph[index(y)]].data(),
-                    sizeof(PixelRun));
+    std::uint32_t* out =
+        pixel_at(pixels, (cell % screen_columns) * 8, (cell / screen_columns) * 16);
+    for (const std::uint8_t glyph_row : glyph) {
+        std::memcpy(out, runs[glyph_row].data(), sizeof(PixelRun));
+        out += frame_width;
     }
+}
+
+void CellPainter::paint_cell(const FrameContent& content, int cell,
+                             std::span<std::uint32_t> pixels) {
+    assert(pixels.size() == index(frame_width * frame_height));
+    paint_glyph(content, cell, pixels);
     if (cell == content.cursor_cell) paint_cursor_line(content, pixels);
 }
 
+// Cell by cell: a frame written in 32-byte pieces 16 rows apart is no slower
+// than one written scan line by scan line, and the code is the one-cell code.
 void CellPainter::paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels) {
     assert(pixels.size() == index(frame_width * frame_height));
-    std::array<const RunTable*, screen_columns> row_runs{};
-    std::array<const Glyph*, screen_columns> row_glyphs{};
-    for (int row = 0; row < screen_rows; ++row) {
-        for (int col = 0; col < screen_columns; ++col) {
-            const ScreenCell shown = content.cells[index(row * screen_columns + col)];
-            row_runs[index(col)] = &runs_of(shown, content.phase);
-            row_glyphs[index(col)] = &vga_font[shown.code];
-        }
-        for (int y = 0; y < 16; ++y) {
-            std::uint32_t* out = pixel_at(pixels, 0, row * 16 + y);
-            for (std::size_t col = 0; col < screen_columns; ++col) {
-                std::memcpy(out, (*row_runs[col])[(*row_glyphs[col])[index(y)]].data(),
-                            sizeof(PixelRun));
-                out += 8;
-            }
-        }
-    }
+    for (int cell = 0; cell < screen_cells; ++cell) paint_glyph(content, cell, pixels);
     if (content.cursor_cell >= 0) paint_cursor_line(content, pixels);
 }
 

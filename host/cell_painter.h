@@ -37,7 +37,7 @@ public:
     // Draws one cell (0-based index) of `content` into a 640 x 400 picture.
     void paint_cell(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);
 
-    // Draws every cell, scan line by scan line, so the picture is written in order.
+    // Draws every cell: the whole picture.
     void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels);
 
 private:
@@ -48,6 +48,8 @@ private:
 
     // The runs of the colours that `cell` is drawn in, in this phase.
     const RunTable& runs_of(ScreenCell cell, bool phase);
+    // The 16 scan lines of one cell's glyph, without the cursor.
+    void paint_glyph(const FrameContent& content, int cell, std::span<std::uint32_t> pixels);
 
     // Built on first use; at most 16 x 8 of them, each 8 KiB.
     std::array<std::unique_ptr<RunTable>, palette_colours * background_colours> tables_{};
