@@ -53,6 +53,18 @@ void hand_over_window_key(platform::WindowKeyEvent event) {
     }
 }
 
+// Where the platform reads every key itself, freeglut's key callbacks only
+// tell that a key event came in: the platform's copy of it, sent by the server
+// at the same moment, is taken at once instead of at the next redraw timer,
+// up to 16 ms later.
+void take_window_keys_now(unsigned char, int, int) {
+    platform::drain_window_keys(hand_over_window_key);
+}
+
+void take_window_keys_now_special(int, int, int) {
+    platform::drain_window_keys(hand_over_window_key);
+}
+
 void on_mouse_button(int, int, int, int) {}
 void on_mouse_motion(int, int) {}
 
@@ -120,6 +132,11 @@ void open_window(int& argc, char** argv) {
         glutKeyboardUpFunc(on_character_up);
         glutSpecialFunc(on_special_down);
         glutSpecialUpFunc(on_special_up);
+    } else {
+        glutKeyboardFunc(take_window_keys_now);
+        glutKeyboardUpFunc(take_window_keys_now);
+        glutSpecialFunc(take_window_keys_now_special);
+        glutSpecialUpFunc(take_window_keys_now_special);
     }
     glutReshapeFunc(on_reshape);
     glutMouseFunc(on_mouse_button);
