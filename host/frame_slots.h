@@ -18,7 +18,10 @@ enum class FrameState : std::uint32_t { free = 1, being_built = 2, ready = 3, on
 struct FrameSlot {
     std::atomic<std::uint32_t> state{static_cast<std::uint32_t>(FrameState::free)};
     std::atomic<std::uint64_t> sequence{0};
-    std::array<std::uint32_t, frame_width * frame_height> pixels{};  // 0x00RRGGBB, top row first
+    // 0x00RRGGBB, top row first. Left unset when the slots are made (zeroing
+    // 3 MB would hold back the window by milliseconds): a builder paints a
+    // slot whole before the slot is first ready, and nobody reads it earlier.
+    std::array<std::uint32_t, frame_width * frame_height> pixels;
 };
 
 using FrameSlots = std::array<FrameSlot, 3>;
