@@ -19,10 +19,12 @@ namespace {
 // a double and in 64-bit counts.
 constexpr double largest_group = 1.0e9;
 
-// The shortest text that reads back as the value, the same in every locale.
+// Seven significant digits, as many as the planner's single-precision inputs
+// carry, and the same in every locale.
 std::string number_text(double value) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
     return std::string(text, result.ptr);
 }
 
