@@ -59,8 +59,9 @@ TEST(PlanPowerTest, RepeatsTheWindowsResultLines) {
 }
 
 TEST(PlanPowerTest, OutputDoesNotFollowTheLocale) {
-    const std::vector<std::string> arguments{"power", "--r1",  ".3", "--r2", ".1", "--rxz", ".2",
-                                             "--n1",  "60",    "--n2", "60",  "--format", "csv"};
+    const std::vector<std::string> arguments{"power", "--r1",     ".3",   "--r2", ".1",
+                                             "--rxz", ".2",       "--n1", "60",   "--n2",
+                                             "60",    "--format", "csv"};
     const ProgramRun plain = plan(arguments, {"LC_ALL=C"});
     const ProgramRun comma = plan(arguments, {"LC_ALL=de_DE.UTF-8"});
     EXPECT_EQ(plain.out,
@@ -86,8 +87,9 @@ TEST(PlanPowerTest, RefusalsNameTheOptionAndTheTextWithStatus2) {
          "tarnek-plan: --r1 \"-1.5\": a correlation must be above -1 and at most 1\n"},
         {{"--r1", ".3", "--r2", ".1", "--rxz", ".2", "--sd-sample", "1,2"},
          "tarnek-plan: --sd-sample \"1,2\": not a number that TARNEK's prompt accepts\n"},
-        {{"--r1", ".3", "--r2", ".1"}, "tarnek-plan: --rxz is needed (or a column rxz in the "
-                                       "--from file)\n"},
+        {{"--r1", ".3", "--r2", ".1"},
+         "tarnek-plan: --rxz is needed (or a column rxz in the "
+         "--from file)\n"},
         {{"--r1", ".3", "--r2", ".1", "--rxz", ".2", "--format", "xml"},
          "tarnek-plan: --format \"xml\": the formats are text, csv, json and markdown\n"},
     };

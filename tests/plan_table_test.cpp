@@ -76,13 +76,13 @@ TEST(PlanTableTest, DecimalRangesGiveTheTypedTexts) {
 TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
     // n1 = floor(S N + 1/2): .35 x 10 = 3.5 gives 4 (its single 0.35f x 10 is
     // below 3.5); .5 x 7 = 3.5 gives 4; .3 x 101 = 30.3 gives 30.
-    const ProgramRun run = plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n", "10,7,101",
-                                 "--share1", ".35,.5,.3", "--format", "csv"});
+    const ProgramRun run = plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n",
+                                 "10,7,101", "--share1", ".35,.5,.3", "--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 10u);
     const std::vector<std::pair<std::string, std::string>> groups = {
-        {"4", "6"},  {"5", "5"},  {"3", "7"},  {"2", "5"},   {"4", "3"},
+        {"4", "6"}, {"5", "5"},   {"3", "7"},   {"2", "5"},  {"4", "3"},
         {"2", "5"}, {"35", "66"}, {"51", "50"}, {"30", "71"}};
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const std::vector<std::string> cells = split(lines[i + 1], ',');
@@ -90,8 +90,8 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
         EXPECT_EQ(cells[4], groups[i].second) << lines[i + 1];
     }
 
-    const ProgramRun small = plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n", "5",
-                                   "--share1", ".2"});
+    const ProgramRun small =
+        plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n", "5", "--share1", ".2"});
     EXPECT_EQ(small.status, 2);
     EXPECT_EQ(small.err,
               "tarnek-plan: --n 5 with --share1 .2 leaves a group below 2 (n1 = floor(S*N + 1/2), "
@@ -99,10 +99,10 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
 }
 
 TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
-    const std::vector<std::string> grid{"table",     "--r1",  "-.9,0,.3,.95,1", "--r2",
-                                        ".1:.7:.15", "--rxz", "-.5,.2",         "--n1",
-                                        "2,60,1E4",  "--n2",  "0,3,77",         "--sd-sample",
-                                        ".2,1.5",    "--threads", "4"};
+    const std::vector<std::string> grid{
+        "table",  "--r1",        "-.9,0,.3,.95,1", "--r2",      ".1:.7:.15",
+        "--rxz",  "-.5,.2",      "--n1",           "2,60,1E4",  "--n2",
+        "0,3,77", "--sd-sample", ".2,1.5",         "--threads", "4"};
     std::vector<std::string> csv_arguments = grid;
     csv_arguments.insert(csv_arguments.end(), {"--format", "csv"});
     std::vector<std::string> json_arguments = grid;
@@ -149,25 +149,25 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
 
 TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
     const TemporaryFolder folder;
-    const std::string file = folder.write(
-        "inputs.csv",
-        "r1, n1 ,n2,rxz\r\n"
-        ".3,60,60,.2\r\n"
-        "\n"
-        "1.5,60,60,.2\n"
-        ".3,60,\"60\",.2\n"
-        ".3,6O,60,.2\n"
-        ".3,60\n");
+    const std::string file = folder.write("inputs.csv",
+                                          "r1, n1 ,n2,rxz\r\n"
+                                          ".3,60,60,.2\r\n"
+                                          "\n"
+                                          "1.5,60,60,.2\n"
+                                          ".3,60,\"60\",.2\n"
+                                          ".3,6O,60,.2\n"
+                                          ".3,60\n");
     const ProgramRun run = plan({"power", "--from", file, "--r2", ".1", "--format", "csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"
               "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n"
               "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n");
-    EXPECT_EQ(run.err,
-              "tarnek-plan: " + file + ":4: r1 \"1.5\": a correlation must be above -1 and at most 1\n" +
-              "tarnek-plan: " + file + ":6: n1 \"6O\": not a number that TARNEK's prompt accepts\n" +
-              "tarnek-plan: " + file + ":7: 2 fields where the header has 4\n");
+    EXPECT_EQ(run.err, "tarnek-plan: " + file +
+                           ":4: r1 \"1.5\": a correlation must be above -1 and at most 1\n" +
+                           "tarnek-plan: " + file +
+                           ":6: n1 \"6O\": not a number that TARNEK's prompt accepts\n" +
+                           "tarnek-plan: " + file + ":7: 2 fields where the header has 4\n");
 }
 
 TEST(PlanTableTest, FileRefusalsGiveStatus2) {
@@ -179,10 +179,13 @@ TEST(PlanTableTest, FileRefusalsGiveStatus2) {
     };
     const std::string missing = folder.path("missing.csv");
     const std::vector<Case> cases = {
-        {"r1,r2,rxz,n1,n2,colour\n", {}, ": unknown column \"colour\" (the inputs are "
-                                         "r1,r2,rxz,n1,n2,sd_sample,sd_population)\n"},
+        {"r1,r2,rxz,n1,n2,colour\n",
+         {},
+         ": unknown column \"colour\" (the inputs are "
+         "r1,r2,rxz,n1,n2,sd_sample,sd_population)\n"},
         {"r1,r2,rxz,n1\n", {}, "--n2 is needed (or a column n2 in the --from file)\n"},
-        {"r1,r2,rxz,n1,n2\n", {"--r1", ".3"},
+        {"r1,r2,rxz,n1,n2\n",
+         {"--r1", ".3"},
          "--r1 and the column \"r1\" of FILE give the same input twice\n"},
         {"", {}, ": no header line naming the columns\n"},
     };
@@ -214,8 +217,8 @@ TEST(PlanTableTest, RangeRefusalsGiveStatus2) {
         {"0:1:1E-9", "--r1 \"0:1:1E-9\": more than 10000000 values"},
     };
     for (const auto& [range, message] : cases) {
-        const ProgramRun run = plan({"table", "--r1", range, "--r2", ".1", "--rxz", "0", "--n1",
-                                     "10", "--n2", "10"});
+        const ProgramRun run =
+            plan({"table", "--r1", range, "--r2", ".1", "--rxz", "0", "--n1", "10", "--n2", "10"});
         EXPECT_EQ(run.status, 2) << range;
         EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
         EXPECT_EQ(run.out, "");
