@@ -55,4 +55,13 @@ Checked<std::int64_t> read_max_n(std::string_view label, std::string_view text) 
     return static_cast<std::int64_t>(value);
 }
 
+Checked<TypedValue> read_total(std::string_view label, std::string_view text) {
+    Checked<TypedValue> typed = read_typed(label, text);
+    if (!typed.ok()) return typed;
+    const float n = typed.value().value;
+    if (!(n >= 4.0f && n <= static_cast<float>(largest_max_n)) || std::floor(n) != n)
+        return refusal(label, text, "N is a whole number from 4 to 16777216");
+    return typed;
+}
+
 }  // namespace tarnek::planner

@@ -10,6 +10,7 @@
 #include "planner/checked.h"
 #include "planner/exact_decimal.h"
 #include "planner/sample_size.h"
+#include "planner/typed_value.h"
 
 namespace tarnek::planner {
 
@@ -25,5 +26,8 @@ std::string_view bound_name(TargetBound by);
 
 // A whole number from 4 to 2^24.
 Checked<std::int64_t> read_max_n(std::string_view label, std::string_view text);
+
+// A total sample size: a whole number from 4 to 2^24.
+Checked<TypedValue> read_total(std::string_view label, std::string_view text);
 
 }  // namespace tarnek::planner

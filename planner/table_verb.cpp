@@ -51,16 +51,7 @@ Checked<std::vector<float>> axis_values(const InputOptions& options, std::size_t
 // The group sizes of every (N, share) pair, N varying slower.
 Checked<std::vector<GroupSizes>> group_axis(const TableOptions& options) {
     const Checked<std::vector<TypedValue>> totals =
-        read_value_set("--n", options.n_text, [](std::string_view label, std::string_view text) {
-            Checked<TypedValue> typed = read_typed(label, text);
-            if (!typed.ok()) return typed;
-            const float n = typed.value().value;
-            if (!(n >= 4.0f && n <= static_cast<float>(largest_max_n)) ||
-                static_cast<float>(static_cast<std::int64_t>(n)) != n)
-                return Checked<TypedValue>(Refusal{std::string(label) + " " + quote_text(text) +
-                                                   ": N is a whole number from 4 to 16777216"});
-            return typed;
-        });
+        read_value_set("--n", options.n_text, read_total);
     if (!totals.ok()) return totals.refusal();
     std::vector<ExactDecimal> shares;
     const Checked<std::vector<TypedValue>> share_texts = read_value_set(
