@@ -40,12 +40,11 @@ std::optional<std::string> size_error(const char* name, double n) {
            ": a group size must be a whole number from 2 to 1000000000";
 }
 
+// Computed in long double (Boost's default for double) and rounded once:
+// the last bits of the C libraries' long double functions differ between
+// platforms, but rarely enough to change the rounded double.
 double t_quantile_upper(double degrees_of_freedom, double tail) {
-    using namespace boost::math::policies;
-    // No promotion to long double: its functions differ more between C
-    // libraries than the double ones do.
-    using Policy = policy<promote_double<false>>;
-    const boost::math::students_t_distribution<double, Policy> t(degrees_of_freedom);
+    const boost::math::students_t_distribution<double> t(degrees_of_freedom);
     return boost::math::quantile(boost::math::complement(t, tail));
 }
 
