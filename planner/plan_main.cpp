@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
         "tarnek-plan"};
     program.set_version_flag("--version", std::string("tarnek-plan ") + TARNEK_VERSION);
     program.require_subcommand(1);
+    // As in GNU tools, an option given twice takes its last value.
+    program.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     program.footer(
         "Run 'tarnek-plan VERB --help' for a verb's options and an example.\n"
         "Exit status: 0 done, 1 some rows failed, 2 usage or input error, "
