@@ -3,10 +3,7 @@
 // lists and ranges of them, or each row of a --from file.
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "planner/input_options.h"
 #include "planner/simulation/proportion_interval.h"
 #include "planner/simulation/simulation.h"
+#include "planner/simulation_settings.h"
 #include "planner/simulation_watch.h"
 #include "planner/value_grid.h"
 #include "planner/value_set.h"
@@ -28,9 +26,6 @@ constexpr std::array<std::string_view, 9> result_columns{
 // Columns of our own output that a --from file may carry unread.
 constexpr std::array<std::string_view, 6> simulation_columns{"sim_power", "sim_lower", "sim_upper",
                                                              "reps",      "seed",      "alpha"};
-
-constexpr std::uint64_t largest_reps = 1'000'000'000'000;
-constexpr std::uint64_t largest_seed = std::numeric_limits<std::int64_t>::max();
 
 struct SimulateOptions {
     InputOptions inputs;
@@ -54,40 +49,17 @@ struct SimulationRow {
     std::string where;
 };
 
-Checked<std::uint64_t> read_whole(std::string_view label, const std::string& text,
-                                  std::uint64_t least, std::uint64_t most) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
-        return Refusal{std::string(label) + " " + quote_text(text) + ": a whole number from " +
-                       std::to_string(least) + " to " + std::to_string(most)};
-    }
-    return value;
-}
-
-Checked<double> read_alpha(const std::string& text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value > 0.0 && value < 1.0))
-        return Refusal{"--alpha " + quote_text(text) + ": a level above 0 and below 1"};
-    return value;
-}
-
 Checked<RunSettings> read_settings(const SimulateOptions& options) {
     RunSettings settings;
-    const Checked<std::uint64_t> reps = read_whole("--reps", options.reps_text, 1, largest_reps);
+    const Checked<std::uint64_t> reps = read_replications("--reps", options.reps_text);
     if (!reps.ok()) return reps.refusal();
     settings.reps = reps.value();
-    if (options.seed_given->count() > 0) {
-        const Checked<std::uint64_t> seed =
-            read_whole("--seed", options.seed_text, 0, largest_seed);
-        if (!seed.ok()) return seed.refusal();
-        settings.seed = seed.value();
-    } else {
-        // Short enough to type back in.
-        settings.seed = std::random_device{}() % 1'000'000'000;
-    }
-    const Checked<double> alpha = read_alpha(options.alpha_text);
+    const Checked<std::uint64_t> seed = read_seed(
+        "--seed", options.seed_given->count() > 0 ? std::optional<std::string>(options.seed_text)
+                                                  : std::nullopt);
+    if (!seed.ok()) return seed.refusal();
+    settings.seed = seed.value();
+    const Checked<double> alpha = read_alpha("--alpha", options.alpha_text);
     if (!alpha.ok()) return alpha.refusal();
     settings.alpha = alpha.value();
     settings.threads = worker_count(options.inputs);

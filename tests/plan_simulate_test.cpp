@@ -135,6 +135,31 @@ TEST(PlanSimulateTest, RefusalsSayWhyWithStatus2) {
     }
 }
 
+TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
+    const TemporaryFolder folder;
+    const std::string picture = folder.path("curve.png");
+    const std::vector<std::string> curve{"curve", "--r1", ".3",        "--r2",  ".5",   "--rxz",
+                                         "0",     "--n",  "20:200:10", "--out", picture};
+    std::vector<std::string> simulated = curve;
+    simulated.insert(simulated.end(), {"--simulate", "200", "--seed", "3"});
+    const ProgramRun run = plan(simulated);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tarnek-plan: simulated points with 200 replications each, seed 3\n");
+    EXPECT_EQ(TemporaryFolder::read(picture).substr(1, 3), "PNG");
+
+    std::vector<std::string> enhanced = simulated;
+    enhanced.insert(enhanced.end(), {"--sd-sample", "2"});
+    const ProgramRun refused = plan(enhanced);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(
+        refused.err.rfind("tarnek-plan: --simulate at N = 20: sd_sample / sd_population = 2", 0),
+        0u)
+        << refused.err;
+    std::vector<std::string> seed_alone = curve;
+    seed_alone.insert(seed_alone.end(), {"--seed", "3"});
+    EXPECT_EQ(plan(seed_alone).status, 2);
+}
+
 TEST(PlanSimulateTest, HelpDescribesTheSimulatedDesign) {
     const ProgramRun help = plan({"simulate", "--help"});
     EXPECT_EQ(help.status, 0);
