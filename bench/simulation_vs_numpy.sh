@@ -5,14 +5,20 @@
 # Each side runs several times and its fastest run counts; NumPy's time is
 # the simulation alone, without Python's start-up and imports.
 #
-# Needs the default build (build/bench/simulation_bench) and python3-numpy.
+# The engine's figure is the benchmark program's; the program's is the whole
+# tarnek-plan simulate process with --threads 2 (start-up, model and output
+# included).
+#
+# Needs the default build (build/bench/simulation_bench, build/tarnek-plan)
+# and python3-numpy.
 # Usage: bench/simulation_vs_numpy.sh [build folder]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 bench=$build/bench/simulation_bench
-[[ -x $bench ]] || { echo "no $bench: build the default preset first" >&2; exit 1; }
+plan=$build/tarnek-plan
+[[ -x $bench && -x $plan ]] || { echo "no $bench or $plan: build the default preset" >&2; exit 1; }
 # Debian's own Python, which has python3-numpy, whatever else is on PATH.
 python=/usr/bin/python3
 runs=5
@@ -25,6 +31,19 @@ engine_ms() {  # u100 -> fastest wall time in ms on two threads
                  END { printf "%.1f", best }'
 }
 
+program_ms() {  # u -> fastest wall time in ms of the whole program on two threads
+    local best="" started ended ms
+    for _ in $(seq $runs); do
+        started=$(date +%s%N)
+        taskset -c "$cores" "$plan" simulate --r1 .3 --r2 .5 --rxz 0 --n1 328 --n2 328 \
+            --sd-sample "$1" --reps 10000 --seed 1 --threads 2 --format csv >/dev/null
+        ended=$(date +%s%N)
+        ms=$(( (ended - started) / 1000 ))
+        if [[ -z $best || $ms -lt $best ]]; then best=$ms; fi
+    done
+    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
 numpy_ms() {  # u -> fastest simulation time in ms, one process
     local best="" seconds
     for _ in $(seq 3); do
@@ -35,13 +54,15 @@ numpy_ms() {  # u -> fastest simulation time in ms, one process
     awk -v s="$best" 'BEGIN { printf "%.1f", s * 1000 }'
 }
 
-printf '%-28s %12s %12s %8s\n' "10,000 reps, N = 656" "engine (ms)" "NumPy (ms)" "ratio"
+printf '%-28s %12s %12s %12s %8s\n' "10,000 reps, N = 656" "engine (ms)" "program (ms)" "NumPy (ms)" "ratio"
 for u in 1 0.6; do
     u100=$(awk -v u="$u" 'BEGIN { printf "%d", u * 100 + 0.5 }')
     ours=$(engine_ms "$u100")
+    whole=$(program_ms "$u")
     theirs=$(numpy_ms "$u")
     label="no range restriction"
     [[ $u == 1 ]] || label="range restriction u = $u"
-    printf '%-28s %12s %12s %7.1fx\n' "$label" "$ours" "$theirs" \
-        "$(awk -v a="$theirs" -v b="$ours" 'BEGIN { print a / b }')"
+    # The ratio is NumPy's time over the whole program's.
+    printf '%-28s %12s %12s %12s %7.1fx\n' "$label" "$ours" "$whole" "$theirs" \
+        "$(awk -v a="$theirs" -v b="$whole" 'BEGIN { print a / b }')"
 done

@@ -195,6 +195,10 @@ Ctrl+C stops and writes what was done (exit status 130).
 
 Example:
   tarnek-plan simulate --r1 .3 --r2 .5 --rxz 0 --n1 328 --n2 328 --seed 1
+                  power       95% interval
+Model             .7957121  .6325289 to .9200273
+Simulated         .8003     .7923499 to .8080195
+                  10000 replications, seed 1, alpha .05
 )";
 }
 

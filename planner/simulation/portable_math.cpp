@@ -1,8 +1,10 @@
 #include "planner/simulation/portable_math.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace tarnek {
 namespace {
@@ -32,12 +34,27 @@ double portable_exp(double t) {
     const double k = std::floor(t * inverse_ln2 + 0.5);
     const double r = (t - k * ln2_high) - k * ln2_low;
     // Taylor series of e^r to r^14 / 14!, whose first omitted term is below
-    // 2^-60 for |r| <= ln 2 / 2; by Horner's rule from the smallest term.
-    double sum = inverse_factorials[14];
-    for (std::size_t n = 14; n-- > 0;) sum = sum * r + inverse_factorials[n];
+    // 2^-60 for |r| <= ln 2 / 2, by Estrin's scheme: pairs of terms first,
+    // so that the steps do not all wait on each other.
+    const auto& c = inverse_factorials;
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double p01 = c[0] + c[1] * r, p23 = c[2] + c[3] * r;
+    const double p45 = c[4] + c[5] * r, p67 = c[6] + c[7] * r;
+    const double p89 = c[8] + c[9] * r, p1011 = c[10] + c[11] * r;
+    const double p1213 = c[12] + c[13] * r;
+    const double p0_3 = p01 + p23 * r2, p4_7 = p45 + p67 * r2;
+    const double p8_11 = p89 + p1011 * r2, p12_14 = p1213 + c[14] * r2;
+    const double sum = (p0_3 + p4_7 * r4) + (p8_11 + p12_14 * r4) * r8;
+    const int power = static_cast<int>(k);
+    if (power > -1022 && power < 1024) {
+        // 2^k built from its bits: exact, and cheaper than ldexp.
+        const auto bits = static_cast<std::uint64_t>(power + 1023) << 52;
+        return sum * std::bit_cast<double>(bits);
+    }
     // The scaling in two steps keeps the intermediate in range when the
     // result is subnormal.
-    const int power = static_cast<int>(k);
     return std::ldexp(std::ldexp(sum, power / 2), power - power / 2);
 }
 

@@ -1,6 +1,7 @@
 #include "planner/simulation/simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -53,6 +54,36 @@ double t_quantile_upper(double degrees_of_freedom, double tail) {
 std::uint64_t block_size(const SimulationPlan& plan) {
     const std::int64_t n_total = plan.n_group1 + plan.n_group2;
     return static_cast<std::uint64_t>(std::clamp<std::int64_t>(65536 / n_total, 1, 256));
+}
+
+// The sums of one group's cases, the same cases as draw_group gives, summed
+// in the same order. The sums are plain locals here, so that they stay in
+// registers; the generator is copied in and out for the same reason.
+GroupSums sum_group(Xoshiro256& random, const ZigguratTables& tables, const SimulationPlan& plan,
+                    bool group2) {
+    const std::int64_t n = group2 ? plan.n_group2 : plan.n_group1;
+    const double slope = group2 ? plan.slope_group2 : plan.slope_group1;
+    const double noise = group2 ? plan.noise_group2 : plan.noise_group1;
+    const double sd_within = plan.sd_within;
+    Xoshiro256 local = random;
+    std::array<double, case_batch> standard;
+    std::array<double, case_batch> error;
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, syy = 0.0;
+    for (std::int64_t start = 0; start < n; start += static_cast<std::int64_t>(case_batch)) {
+        const auto count = std::min(case_batch, static_cast<std::size_t>(n - start));
+        draw_batch(local, tables, plan.truncation, count, standard.data(), error.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            const double x = sd_within * standard[k];
+            const double y = slope * standard[k] + noise * error[k];
+            sx = sx + x;
+            sy = sy + y;
+            sxx = sxx + x * x;
+            sxy = sxy + x * y;
+            syy = syy + y * y;
+        }
+    }
+    random = local;
+    return {static_cast<double>(n), sx, sy, sxx, sxy, syy};
 }
 
 }  // namespace
@@ -129,10 +160,8 @@ double interaction_t(const GroupSums& group1, const GroupSums& group2) {
 bool replication_rejects(const SimulationPlan& plan, std::uint64_t seed, std::uint64_t index) {
     const ZigguratTables& tables = ziggurat_tables();
     Xoshiro256 random = replication_stream(seed, index);
-    GroupSums group1;
-    draw_group(random, tables, plan, false, [&](double x, double y) { group1.add(x, y); });
-    GroupSums group2;
-    draw_group(random, tables, plan, true, [&](double x, double y) { group2.add(x, y); });
+    const GroupSums group1 = sum_group(random, tables, plan, false);
+    const GroupSums group2 = sum_group(random, tables, plan, true);
     return std::fabs(interaction_t(group1, group2)) > plan.t_critical;
 }
 

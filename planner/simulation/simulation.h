@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,41 +66,44 @@ struct SimulationPlan {
 // The plan of a design for which simulation_design_error gives nothing.
 SimulationPlan make_simulation_plan(const SimulationDesign& design, double alpha);
 
-// The cases of one group, in batches of up to 256: first the standard
-// scores of the batch's cases, each drawn until it falls within
+// The cases of a group come in batches of up to `case_batch`: first the
+// standard scores of the batch's cases, each drawn until it falls within
 // [-truncation, truncation] (with no restriction the truncation is +inf and
-// every draw is kept), then their errors. For each case, in order,
-// sink(x_deviation, y) gets X's deviation from its group mean and Y.
-//
+// every draw is kept), then their errors. Case k of the batch then has
+// X - mu_g = sd_within * standard[k] and Y = r_g * standard[k] + sqrt(1 - r_g^2) * error[k].
+inline constexpr std::size_t case_batch = 256;
+
+// Draws one batch of `count` <= case_batch cases into the two arrays.
 // A refused draw is overwritten by the next one rather than branched around:
 // whether a draw is kept is random, and a branch on it would be mispredicted
 // often under range restriction.
+[[gnu::always_inline]] inline void draw_batch(Xoshiro256& random, const ZigguratTables& tables,
+                                              double truncation, std::size_t count,
+                                              double* standard, double* error) {
+    for (std::size_t k = 0; k < count;) {
+        const double z = standard_normal(random, tables);
+        standard[k] = z;
+        k += (z <= truncation && z >= -truncation) ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < count; ++k) error[k] = standard_normal(random, tables);
+}
+
+// Every case of one group in order: sink(x_deviation, y) gets X's deviation
+// from its group mean and Y.
 template <typename Sink>
-[[gnu::always_inline]] inline void draw_group(Xoshiro256& random, const ZigguratTables& tables,
-                                              const SimulationPlan& plan, bool group2,
-                                              Sink&& sink) {
-    constexpr std::int64_t batch = 256;
+void draw_group(Xoshiro256& random, const ZigguratTables& tables, const SimulationPlan& plan,
+                bool group2, Sink&& sink) {
     const std::int64_t n = group2 ? plan.n_group2 : plan.n_group1;
     const double slope = group2 ? plan.slope_group2 : plan.slope_group1;
     const double noise = group2 ? plan.noise_group2 : plan.noise_group1;
-    const double c = plan.truncation;
-    // A local copy of the generator can live in registers.
-    Xoshiro256 local = random;
-    std::array<double, batch> standard;
-    std::array<double, batch> error;
-    for (std::int64_t start = 0; start < n; start += batch) {
-        const auto count = static_cast<std::size_t>(std::min(batch, n - start));
-        for (std::size_t k = 0; k < count;) {
-            const double z = standard_normal(local, tables);
-            standard[k] = z;
-            k += (z <= c && z >= -c) ? 1 : 0;
-        }
-        for (std::size_t k = 0; k < count; ++k) error[k] = standard_normal(local, tables);
-        for (std::size_t k = 0; k < count; ++k) {
+    std::array<double, case_batch> standard;
+    std::array<double, case_batch> error;
+    for (std::int64_t start = 0; start < n; start += static_cast<std::int64_t>(case_batch)) {
+        const auto count = std::min(case_batch, static_cast<std::size_t>(n - start));
+        draw_batch(random, tables, plan.truncation, count, standard.data(), error.data());
+        for (std::size_t k = 0; k < count; ++k)
             sink(plan.sd_within * standard[k], slope * standard[k] + noise * error[k]);
-        }
     }
-    random = local;
 }
 
 // The sums of one group that the least-squares fit needs.
