@@ -226,10 +226,8 @@ std::optional<PictureType> picture_type(const std::string& path) {
     return std::nullopt;
 }
 
-namespace {
-
-Checked<bool> draw_into_file(const CurvePicture& picture, const std::string& path,
-                             PictureType type) {
+Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& path,
+                               PictureType type) {
     cairo_surface_t* surface = nullptr;
     switch (type) {
         case PictureType::svg:
@@ -263,17 +261,6 @@ Checked<bool> draw_into_file(const CurvePicture& picture, const std::string& pat
     if (written != CAIRO_STATUS_SUCCESS)
         return Refusal{path + ": " + cairo_status_to_string(written)};
     return true;
-}
-
-}  // namespace
-
-Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& path,
-                               PictureType type) {
-    Checked<bool> drawn = draw_into_file(picture, path, type);
-    // cairo keeps its fonts for the life of the process; a picture is drawn
-    // once a run, so they are let go here, with every surface already gone.
-    cairo_debug_reset_static_data();
-    return drawn;
 }
 
 }  // namespace tarnek::planner
