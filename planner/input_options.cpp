@@ -52,7 +52,10 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
 }
 
 unsigned worker_count(const InputOptions& options) {
-    return options.threads > 0 ? options.threads : platform::usable_processors();
+    // More threads than this only add switching; a typo must not start thousands.
+    constexpr unsigned most_threads = 256;
+    const unsigned wanted = options.threads > 0 ? options.threads : platform::usable_processors();
+    return std::min(wanted, most_threads);
 }
 
 Checked<TypedValue> single_input(const InputOptions& options, std::size_t input) {
