@@ -58,10 +58,10 @@ Checked<Vary> split_vary(const std::string& text) {
     Vary vary{text.substr(0, equals), text.substr(equals + 1)};
     for (char& c : vary.name)
         if (c == '-') c = '_';
-    const InputSpec* spec = find_input(vary.name);
+    const PlanInput* info = find_input(vary.name);
     const bool groups =
-        spec && (spec->field == &PowerInputs::n_group1 || spec->field == &PowerInputs::n_group2);
-    if ((spec == nullptr || groups) && vary.name != "share1")
+        info && (info->field == &PowerInputs::n_group1 || info->field == &PowerInputs::n_group2);
+    if ((info == nullptr || groups) && vary.name != "share1")
         return Refusal{"--vary " + quote_text(text) +
                        ": the names are r1, r2, rxz, sd_sample, sd_population and share1"};
     return vary;
@@ -79,9 +79,9 @@ std::string title_of(const PowerInputs& inputs, const std::string& share_text,
         title += " ";
         title += value;
     };
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
-        add(input_specs[i].column, number_text(inputs.*input_specs[i].field));
+        add(plan_inputs[i].column, number_text(inputs.*plan_inputs[i].field));
     }
     add("share1", share_text);
     return title;
@@ -162,9 +162,9 @@ int run_curve(const CurveOptions& options) {
         const Checked<Vary> split = split_vary(options.vary_text);
         if (!split.ok()) return refuse(split.refusal());
         vary = split.value();
-        const InputSpec* spec = find_input(vary->name);
+        const PlanInput* info = find_input(vary->name);
         const bool twice =
-            spec ? options.inputs.has(static_cast<std::size_t>(spec - input_specs.data()))
+            info ? options.inputs.has(static_cast<std::size_t>(info - plan_inputs.data()))
                  : options.share_given->count() > 0;
         if (twice)
             return refuse(Refusal{"--vary " + vary->name + " and its own option give it twice"});
@@ -172,12 +172,12 @@ int run_curve(const CurveOptions& options) {
 
     // The fixed inputs; a varied one is filled in per line.
     PowerInputs base;
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
-        if (vary && input_specs[i].column == vary->name) continue;
+        if (vary && plan_inputs[i].column == vary->name) continue;
         const Checked<TypedValue> value = single_input(options.inputs, i);
         if (!value.ok()) return refuse(value.refusal());
-        base.*input_specs[i].field = value.value().value;
+        base.*plan_inputs[i].field = value.value().value;
     }
     ExactDecimal share{5, -1};
     if (!(vary && vary->name == "share1")) {
@@ -190,11 +190,11 @@ int run_curve(const CurveOptions& options) {
     if (!vary) {
         settings.push_back({"", base, share});
     } else {
-        const InputSpec* spec = find_input(vary->name);
+        const PlanInput* info = find_input(vary->name);
         const std::string label = "--vary " + vary->name;
         const Checked<std::vector<TypedValue>> values =
             read_value_set(label, vary->values, [&](std::string_view l, std::string_view text) {
-                if (spec) return read_input(*spec, l, text);
+                if (info) return read_input(*info, l, text);
                 const Checked<ExactDecimal> s = read_share(l, text);
                 if (!s.ok()) return Checked<TypedValue>(s.refusal());
                 return read_typed(l, text);
@@ -202,8 +202,8 @@ int run_curve(const CurveOptions& options) {
         if (!values.ok()) return refuse(values.refusal());
         for (const TypedValue& value : values.value()) {
             LineSetting setting{vary->name + " = " + number_text(value.value), base, share};
-            if (spec)
-                setting.inputs.*spec->field = value.value;
+            if (info)
+                setting.inputs.*info->field = value.value;
             else
                 setting.share = *parse_exact_decimal(value.text);
             settings.push_back(setting);

@@ -12,6 +12,7 @@ namespace tarnek::planner {
 namespace {
 
 constexpr std::size_t rows_per_chunk = 2048;
+constexpr std::size_t bytes_per_row = 128;  // room for a CSV row of ten singles
 
 }  // namespace
 
@@ -55,6 +56,7 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
         [&](std::size_t first, std::size_t last, ChunkText& out) {
             std::vector<Cell> cells;
             cells.reserve(10);
+            out.data.reserve((last - first) * bytes_per_row);
             for (std::size_t i = first; i < last; ++i) {
                 const Checked<PowerInputs> inputs = rows.row(i);
                 if (!inputs.ok()) {

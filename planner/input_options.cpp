@@ -21,12 +21,12 @@ bool contains(std::span<const std::size_t> list, std::size_t value) {
 }  // namespace
 
 void add_input_options(CLI::App& verb, InputOptions& options, std::span<const std::size_t> skip) {
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (contains(skip, i)) continue;
-        const InputSpec& spec = input_specs[i];
-        std::string help(spec.help);
-        if (!spec.default_text.empty()) help += " (default " + std::string(spec.default_text) + ")";
-        options.given[i] = verb.add_option(std::string(spec.option), options.texts[i], help);
+        const PlanInput& info = plan_inputs[i];
+        std::string help(info.help);
+        if (!info.default_text.empty()) help += " (default " + std::string(info.default_text) + ")";
+        options.given[i] = verb.add_option(std::string(info.option), options.texts[i], help);
         options.given[i]->type_name("TEXT");
     }
 }
@@ -52,24 +52,27 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
 }
 
 unsigned worker_count(const InputOptions& options) {
-    return options.threads > 0 ? options.threads : platform::usable_processors();
+    // More threads than this only add switching; a typo must not start thousands.
+    constexpr unsigned most_threads = 256;
+    const unsigned wanted = options.threads > 0 ? options.threads : platform::usable_processors();
+    return std::min(wanted, most_threads);
 }
 
 Checked<TypedValue> single_input(const InputOptions& options, std::size_t input) {
-    const InputSpec& spec = input_specs[input];
-    if (options.has(input)) return read_input(spec, spec.option, options.texts[input]);
-    if (spec.default_text.empty())
-        return Refusal{std::string(spec.option) + " is needed (or a column " +
-                       std::string(spec.column) + " in the --from file)"};
-    return read_input(spec, spec.option, spec.default_text);
+    const PlanInput& info = plan_inputs[input];
+    if (options.has(input)) return read_input(info, info.option, options.texts[input]);
+    if (info.default_text.empty())
+        return Refusal{std::string(info.option) + " is needed (or a column " +
+                       std::string(info.column) + " in the --from file)"};
+    return read_input(info, info.option, info.default_text);
 }
 
 Checked<PowerInputs> single_inputs(const InputOptions& options) {
     PowerInputs inputs;
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         const Checked<TypedValue> value = single_input(options, i);
         if (!value.ok()) return value.refusal();
-        inputs.*input_specs[i].field = value.value().value;
+        inputs.*plan_inputs[i].field = value.value().value;
     }
     return inputs;
 }
@@ -85,22 +88,22 @@ Checked<FileColumns> FileColumns::make(const CsvTable& table, const InputOptions
         if (std::count(table.header.begin(), table.header.end(), name) > 1)
             return Refusal{options.from_file + ": the column " + quote_text(name) +
                            " appears twice"};
-        const InputSpec* spec = find_input(name);
+        const PlanInput* info = find_input(name);
         const bool known =
-            spec != nullptr || std::find(extra.begin(), extra.end(), name) != extra.end() ||
+            info != nullptr || std::find(extra.begin(), extra.end(), name) != extra.end() ||
             std::find(output_columns.begin(), output_columns.end(), name) != output_columns.end();
         if (!known)
             return Refusal{options.from_file + ": unknown column " + quote_text(name) +
                            " (the inputs are r1,r2,rxz,n1,n2,sd_sample,sd_population)"};
-        if (spec == nullptr) continue;
-        const auto input = static_cast<std::size_t>(spec - input_specs.data());
+        if (info == nullptr) continue;
+        const auto input = static_cast<std::size_t>(info - plan_inputs.data());
         if (contains(skip, input)) continue;
         if (options.has(input))
-            return Refusal{std::string(spec->option) + " and the column " + quote_text(name) +
+            return Refusal{std::string(info->option) + " and the column " + quote_text(name) +
                            " of " + options.from_file + " give the same input twice"};
         columns.input_columns_[input] = c;
     }
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (columns.input_columns_[i] || contains(skip, i)) continue;
         Checked<TypedValue> value = single_input(options, i);
         if (!value.ok()) return value.refusal();
@@ -130,30 +133,30 @@ Checked<PowerInputs> FileColumns::inputs(const CsvRow& row) const {
         return Refusal{where(row) + std::to_string(row.fields.size()) +
                        " fields where the header has " + std::to_string(header_.size())};
     PowerInputs inputs;
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
-        const InputSpec& spec = input_specs[i];
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+        const PlanInput& info = plan_inputs[i];
         if (!input_columns_[i]) {
-            inputs.*spec.field = fixed_[i].value;
+            inputs.*info.field = fixed_[i].value;
             continue;
         }
         const Checked<TypedValue> value =
-            read_input(spec, spec.column, row.fields[*input_columns_[i]]);
+            read_input(info, info.column, row.fields[*input_columns_[i]]);
         if (!value.ok()) return Refusal{where(row) + value.message()};
-        inputs.*spec.field = value.value().value;
+        inputs.*info.field = value.value().value;
     }
     return inputs;
 }
 
 std::vector<std::string_view> estimate_columns() {
     std::vector<std::string_view> columns;
-    for (const InputSpec& spec : input_specs) columns.push_back(spec.column);
+    for (const PlanInput& info : plan_inputs) columns.push_back(info.column);
     columns.insert(columns.end(), {"power", "lower", "upper"});
     return columns;
 }
 
 void append_estimate_cells(std::vector<Cell>& cells, const PowerInputs& inputs,
                            const PowerEstimate& estimate) {
-    for (const InputSpec& spec : input_specs) cells.emplace_back(inputs.*spec.field);
+    for (const PlanInput& info : plan_inputs) cells.emplace_back(inputs.*info.field);
     cells.emplace_back(estimate.power);
     cells.emplace_back(estimate.lower);
     cells.emplace_back(estimate.upper);

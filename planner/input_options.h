@@ -23,8 +23,8 @@
 namespace tarnek::planner {
 
 struct InputOptions {
-    std::array<std::string, input_specs.size()> texts;
-    std::array<CLI::Option*, input_specs.size()> given{};
+    std::array<std::string, plan_inputs.size()> texts;
+    std::array<CLI::Option*, plan_inputs.size()> given{};
     std::string from_file;
     CLI::Option* from_given = nullptr;
     std::string format = "text";
@@ -75,8 +75,8 @@ public:
 private:
     std::string file_;
     std::vector<std::string> header_;
-    std::array<std::optional<std::size_t>, input_specs.size()> input_columns_{};
-    std::array<TypedValue, input_specs.size()> fixed_{};
+    std::array<std::optional<std::size_t>, plan_inputs.size()> input_columns_{};
+    std::array<TypedValue, plan_inputs.size()> fixed_{};
 };
 
 // The output columns of the seven inputs and the three results.

@@ -113,7 +113,7 @@ std::string unreached_message(const SampleSizeQuestion& question) {
 }
 
 std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnswer& answer) {
-    if (!answer.reached) return "Not reached: " + unreached_message(question);
+    if (!answer.reached) return "Not reached up to N = " + std::to_string(question.max_n) + ".\n";
     std::string text = "Smallest total N reaching the target " + number_text(question.target) +
                        " " + bound_words(question.by) + ": " + std::to_string(answer.reached->n) +
                        "\n" + sized_line(*answer.reached);
@@ -128,11 +128,11 @@ std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnsw
 
 std::string inputs_line(const PowerInputs& inputs) {
     std::string line;
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
         line += line.empty() ? "" : ", ";
-        line += input_specs[i].column;
-        line += format_single(inputs.*input_specs[i].field);
+        line += plan_inputs[i].column;
+        line += format_single(inputs.*plan_inputs[i].field);
     }
     return line + "\n";
 }
@@ -172,11 +172,11 @@ int run_n(const NOptions& options) {
 
     if (!options.inputs.has_from()) {
         PowerInputs inputs;
-        for (std::size_t i = 0; i < input_specs.size(); ++i) {
+        for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
             if (i == n1_input || i == n2_input) continue;
             const Checked<TypedValue> value = single_input(options.inputs, i);
             if (!value.ok()) return refuse(value.refusal());
-            inputs.*input_specs[i].field = value.value().value;
+            inputs.*plan_inputs[i].field = value.value().value;
         }
         const Checked<SampleSizeQuestion> question = make_question(
             options, inputs, [](std::string_view) { return std::optional<std::string_view>(); });

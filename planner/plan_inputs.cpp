@@ -2,15 +2,15 @@
 
 namespace tarnek::planner {
 
-const InputSpec* find_input(std::string_view column) {
-    for (const InputSpec& spec : input_specs)
-        if (spec.column == column) return &spec;
+const PlanInput* find_input(std::string_view column) {
+    for (const PlanInput& info : plan_inputs)
+        if (info.column == column) return &info;
     return nullptr;
 }
 
-Checked<TypedValue> read_input(const InputSpec& spec, std::string_view label,
+Checked<TypedValue> read_input(const PlanInput& info, std::string_view label,
                                std::string_view text) {
-    if (spec.kind == InputKind::correlation) return read_correlation(label, text);
+    if (info.kind == InputKind::correlation) return read_correlation(label, text);
     return read_typed(label, text);
 }
 

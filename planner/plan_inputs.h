@@ -15,7 +15,7 @@ namespace tarnek::planner {
 
 enum class InputKind { correlation, number };
 
-struct InputSpec {
+struct PlanInput {
     std::string_view column;  // "r1": the file column and the output key
     std::string_view option;  // "--r1"
     float PowerInputs::*field;
@@ -25,7 +25,7 @@ struct InputSpec {
 };
 
 // clang-format off
-inline constexpr std::array<InputSpec, 7> input_specs{{
+inline constexpr std::array<PlanInput, 7> plan_inputs{{
     {"r1",            "--r1",            &PowerInputs::r_xy_group1,     InputKind::correlation, "",  "X-Y correlation in group 1"},
     {"r2",            "--r2",            &PowerInputs::r_xy_group2,     InputKind::correlation, "",  "X-Y correlation in group 2"},
     {"rxz",           "--rxz",           &PowerInputs::r_xz,            InputKind::correlation, "",  "X-Z correlation in the complete sample"},
@@ -36,15 +36,15 @@ inline constexpr std::array<InputSpec, 7> input_specs{{
 }};
 // clang-format on
 
-inline constexpr std::size_t n1_input = 3;  // index of n1 in input_specs
+inline constexpr std::size_t n1_input = 3;  // index of n1 in plan_inputs
 inline constexpr std::size_t n2_input = 4;
 
-// The spec with this column name, or nothing.
-const InputSpec* find_input(std::string_view column);
+// The info with this column name, or nothing.
+const PlanInput* find_input(std::string_view column);
 
 // Reads one input's text as the window would, with the correlation test for
 // the three correlations; `label` names it in a refusal.
-Checked<TypedValue> read_input(const InputSpec& spec, std::string_view label,
+Checked<TypedValue> read_input(const PlanInput& info, std::string_view label,
                                std::string_view text);
 
 }  // namespace tarnek::planner

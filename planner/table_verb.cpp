@@ -34,15 +34,15 @@ std::vector<float> values_of(const std::vector<TypedValue>& typed) {
 }
 
 Checked<std::vector<float>> axis_values(const InputOptions& options, std::size_t input) {
-    const InputSpec& spec = input_specs[input];
+    const PlanInput& info = plan_inputs[input];
     if (!options.has(input)) {
         const Checked<TypedValue> one = single_input(options, input);
         if (!one.ok()) return one.refusal();
         return std::vector<float>{one.value().value};
     }
     const Checked<std::vector<TypedValue>> set = read_value_set(
-        spec.option, options.texts[input], [&spec](std::string_view label, std::string_view text) {
-            return read_input(spec, label, text);
+        info.option, options.texts[input], [&info](std::string_view label, std::string_view text) {
+            return read_input(info, label, text);
         });
     if (!set.ok()) return set.refusal();
     return values_of(set.value());
@@ -102,7 +102,7 @@ int run_table(const TableOptions& options) {
     std::vector<std::vector<float>> axes;
     std::vector<GroupSizes> groups;
     std::size_t group_axis_index = 0;
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (by_total && i == n2_input) continue;
         if (by_total && i == n1_input) {
             Checked<std::vector<GroupSizes>> sizes = group_axis(options);
@@ -127,18 +127,18 @@ int run_table(const TableOptions& options) {
     rows.count = grid->row_count();
     rows.row = [grid = *grid, shared_axes, shared_groups, by_total,
                 group_axis_index](std::size_t index) {
-        std::array<std::size_t, input_specs.size()> at{};
+        std::array<std::size_t, plan_inputs.size()> at{};
         const std::span<std::size_t> located(at.data(), shared_axes->size());
         grid.locate(index, located);
         PowerInputs inputs;
         std::size_t axis = 0;
-        for (std::size_t i = 0; i < input_specs.size(); ++i) {
+        for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
             if (by_total && i == n2_input) continue;
             if (by_total && axis == group_axis_index) {
                 inputs = with_groups(inputs, (*shared_groups)[located[axis++]]);
                 continue;
             }
-            inputs.*input_specs[i].field = (*shared_axes)[axis][located[axis]];
+            inputs.*plan_inputs[i].field = (*shared_axes)[axis][located[axis]];
             ++axis;
         }
         return Checked<PowerInputs>(inputs);

@@ -12,14 +12,14 @@ public:
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
         if (name_inputs_) {
-            for (std::size_t i = 0; i < input_specs.size(); ++i) {
+            for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
                 out += i == 0 ? "" : ", ";
-                out += input_specs[i].column;
+                out += plan_inputs[i].column;
                 out += format_single(std::get<float>(row[i]));
             }
             out += '\n';
         }
-        const std::size_t results = input_specs.size();
+        const std::size_t results = plan_inputs.size();
         out +=
             window_result_lines({std::get<float>(row[results]), std::get<float>(row[results + 1]),
                                  std::get<float>(row[results + 2])});

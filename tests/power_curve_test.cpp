@@ -24,11 +24,20 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
     return value;
 }
 
+// fontconfig, under cairo's text, keeps a few patterns it never frees; the
+// leak checker of a sanitizer build is told so (other builds ignore this).
+ProgramRun run_plan(const std::vector<std::string>& arguments) {
+    static const TemporaryFolder folder;
+    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
+    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
+                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
+}
+
 ProgramRun draw(const std::string& path, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments{"curve", "--r1",     ".3",    "--rxz", "0",
                                        "--n",   "20:600:5", "--out", path};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
+    return run_plan(arguments);
 }
 
 TEST(PowerCurveTest, WritesEachTypeAtItsSize) {
@@ -76,7 +85,7 @@ TEST(PowerCurveTest, RefusesBadRequestsWithStatus2) {
     for (const auto& [more, message] : cases) {
         std::vector<std::string> arguments{"curve", "--r1", ".3", "--rxz", "0", "--n", "20:100"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        const ProgramRun run = run_program(TARNEK_PLAN_EXECUTABLE, arguments);
+        const ProgramRun run = run_plan(arguments);
         EXPECT_EQ(run.status, 2) << message;
         EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
     }
