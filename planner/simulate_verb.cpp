@@ -75,8 +75,8 @@ SimulationDesign design_of(const PowerInputs& inputs) {
 // fastest, as the table verb has them.
 Checked<std::vector<SimulationRow>> command_line_rows(const InputOptions& options) {
     std::vector<std::vector<float>> axes;
-    for (std::size_t i = 0; i < input_specs.size(); ++i) {
-        const InputSpec& spec = input_specs[i];
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+        const PlanInput& spec = plan_inputs[i];
         std::vector<float> values;
         if (options.has(i)) {
             const Checked<std::vector<TypedValue>> set =
@@ -99,12 +99,12 @@ Checked<std::vector<SimulationRow>> command_line_rows(const InputOptions& option
     if (!grid || grid->row_count() > 1'000'000)
         return Refusal{"more than 1000000 designs to simulate"};
     std::vector<SimulationRow> rows;
-    std::array<std::size_t, input_specs.size()> at{};
+    std::array<std::size_t, plan_inputs.size()> at{};
     for (std::size_t r = 0; r < grid->row_count(); ++r) {
         grid->locate(r, at);
         PowerInputs inputs;
-        for (std::size_t i = 0; i < input_specs.size(); ++i)
-            inputs.*input_specs[i].field = axes[i][at[i]];
+        for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+            inputs.*plan_inputs[i].field = axes[i][at[i]];
         rows.push_back({inputs, ""});
     }
     return rows;
@@ -124,7 +124,7 @@ Checked<std::vector<SimulationRow>> file_rows(const InputOptions& options) {
 
 std::vector<std::string_view> output_columns() {
     std::vector<std::string_view> columns;
-    for (const InputSpec& spec : input_specs) columns.push_back(spec.column);
+    for (const PlanInput& spec : plan_inputs) columns.push_back(spec.column);
     columns.insert(columns.end(), result_columns.begin(), result_columns.end());
     return columns;
 }
