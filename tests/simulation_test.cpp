@@ -148,7 +148,8 @@ struct Sample {
 // (with range restriction: within a group X's SD shrinks to u sigma_w and
 // the X-Y correlation to r u / sqrt(1 - r^2 + r^2 u^2)).
 TEST(SimulatedDesign, LargeSampleMatchesItsTargets) {
-    for (const double u : {1.0, 0.6}) {
+    // u .6 and .3 are cut by the two ways of drawing a truncated normal.
+    for (const double u : {1.0, 0.6, 0.3, 0.05}) {
         const SimulationDesign design{0.3, 0.6, 0.4, 150'000, 100'000, 2.0 * u, 2.0};
         const SimulationPlan plan = make_simulation_plan(design, 0.05);
         const ZigguratTables& tables = ziggurat_tables();
@@ -210,7 +211,7 @@ TEST(SimulatedPower, IsAlphaWhenTheGroupsAgree) {
         {0.3, 0.3, 0.0, 100, 100, 1.0, 1.0},
         {0.5, 0.5, 0.4, 150, 50, 0.6, 1.0},
         {0.0, 0.0, -0.3, 30, 20, 0.8, 1.0},
-        {-0.4, -0.4, 0.7, 6, 9, 1.5, 3.0},
+        {-0.4, -0.4, 0.7, 6, 9, 0.75, 3.0},
     };
     for (const SimulationDesign& design : designs) expect_power(design, 20'000, 0.05, 0.0);
 }

@@ -67,11 +67,20 @@ struct SimulationPlan {
 SimulationPlan make_simulation_plan(const SimulationDesign& design, double alpha);
 
 // The cases of a group come in batches of up to `case_batch`: first the
-// standard scores of the batch's cases, each drawn until it falls within
+// standard scores of the batch's cases, each a standard normal cut to
 // [-truncation, truncation] (with no restriction the truncation is +inf and
-// every draw is kept), then their errors. Case k of the batch then has
+// every normal is kept), then their errors. Case k of the batch then has
 // X - mu_g = sd_within * standard[k] and Y = r_g * standard[k] + sqrt(1 - r_g^2) * error[k].
 inline constexpr std::size_t case_batch = 256;
+
+// Below this truncation point a standard score is drawn by proposing a
+// uniform value in [-c, c) and taking it with probability exp(-x^2 / 2);
+// above it by drawing normals until one falls within [-c, c]. The uniform
+// way keeps 1 / (2 c phi(0)) times as many proposals, but each costs two
+// words and now and then an exponential, so it is the faster one only below
+// about c = 0.7 (u = .39); there it keeps strong restriction (a small c)
+// from taking ever more normals per case.
+inline constexpr double uniform_proposal_below = 0.7;
 
 // Draws one batch of `count` <= case_batch cases into the two arrays.
 // A refused draw is overwritten by the next one rather than branched around:
@@ -80,10 +89,22 @@ inline constexpr std::size_t case_batch = 256;
 [[gnu::always_inline]] inline void draw_batch(Xoshiro256& random, const ZigguratTables& tables,
                                               double truncation, std::size_t count,
                                               double* standard, double* error) {
-    for (std::size_t k = 0; k < count;) {
-        const double z = standard_normal(random, tables);
-        standard[k] = z;
-        k += (z <= truncation && z >= -truncation) ? 1 : 0;
+    if (truncation < uniform_proposal_below) {
+        for (std::size_t k = 0; k < count;) {
+            const double x = truncation * (2.0 * random.next_unit() - 1.0);
+            const double half_square = 0.5 * x * x;
+            const double height = random.next_unit();
+            standard[k] = x;
+            // 1 - t <= exp(-t): most proposals are taken without the exponential.
+            const bool kept = height < 1.0 - half_square || height < portable_exp(-half_square);
+            k += kept ? 1 : 0;
+        }
+    } else {
+        for (std::size_t k = 0; k < count;) {
+            const double z = standard_normal(random, tables);
+            standard[k] = z;
+            k += (z <= truncation && z >= -truncation) ? 1 : 0;
+        }
     }
     for (std::size_t k = 0; k < count; ++k) error[k] = standard_normal(random, tables);
 }
