@@ -3,6 +3,7 @@
 // lists and ranges of them, or each row of a --from file.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,11 +226,15 @@ int run_simulate(const SimulateOptions& options) {
 
     const bool single = !from_file && rows.size() == 1 && format.value() == OutputFormat::text;
     const std::unique_ptr<RowFormat> row_format = make_row_format(format.value(), output_columns());
-    if (!single) write_out(row_format->begin());
+    // From here on Ctrl+C writes what was done; the header is out before the
+    // first row takes its time.
     catch_interrupt();
+    if (!single) write_out(row_format->begin());
+    std::fflush(stdout);
     SimulationWatch watch(rows.size(), settings.reps);
     bool first_written = false;
     std::size_t written = 0;
+    std::uint64_t last_replications = 0;  // of the last row written
     std::size_t failed = 0;
     std::vector<Cell> cells;
     for (std::size_t r = 0; r < rows.size() && !interrupt_requested(); ++r) {
@@ -259,13 +264,17 @@ int run_simulate(const SimulateOptions& options) {
             write_rows(text, *row_format, first_written);
         }
         ++written;
+        last_replications = result.counts.replications;
         std::fflush(stdout);
     }
     if (!single) write_out(row_format->end(written));
     if (interrupt_requested()) {
-        write_err("tarnek-plan: stopped by Ctrl+C; " + std::to_string(written) + " of " +
-                  std::to_string(rows.size()) +
-                  " rows written, the last of them with the replications done by then\n");
+        std::string message = "tarnek-plan: stopped by Ctrl+C; " + std::to_string(written) +
+                              " of " + std::to_string(rows.size()) + " rows written";
+        if (last_replications < settings.reps && written > 0)
+            message += ", the last with the " + std::to_string(last_replications) +
+                       " replications done by then";
+        write_err(message + "\n");
         return status_code(ExitStatus::interrupted);
     }
     return status_code(failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);

@@ -4,9 +4,13 @@
 // message and exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 
 namespace tarnek {
@@ -158,6 +162,68 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
     std::vector<std::string> seed_alone = curve;
     seed_alone.insert(seed_alone.end(), {"--seed", "3"});
     EXPECT_EQ(plan(seed_alone).status, 2);
+}
+
+// Ctrl+C during a run that would take hours: the program stops, writes the
+// replications done so far and ends with status 130.
+TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
+    const TemporaryFolder folder;
+    const std::string out = folder.path("out.csv");
+    const std::string err = folder.path("err.txt");
+    testing::ChildProcess child("/bin/sh", {"-c",
+                                            "exec \"$0\" \"$@\" >" + out + " 2>" + err,
+                                            TARNEK_PLAN_EXECUTABLE,
+                                            "simulate",
+                                            "--r1",
+                                            ".3",
+                                            "--r2",
+                                            ".5",
+                                            "--rxz",
+                                            "0",
+                                            "--n1",
+                                            "300",
+                                            "--n2",
+                                            "300",
+                                            "--reps",
+                                            "1000000000000",
+                                            "--seed",
+                                            "1",
+                                            "--threads",
+                                            "2",
+                                            "--format",
+                                            "csv"});
+    ASSERT_TRUE(child.started());
+    // The header is written once the handler is in place.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (TemporaryFolder::read(out).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(TemporaryFolder::read(out).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.stop(SIGINT);
+    EXPECT_EQ(child.wait_for_exit(std::chrono::seconds(30)), 130);
+    // Stopped before its first replications were done, the row would not be
+    // written at all; either way nothing but what was done is.
+    const std::vector<std::string> lines = lines_of(TemporaryFolder::read(out));
+    ASSERT_GE(lines.size(), 1u);
+    ASSERT_LE(lines.size(), 2u);
+    const std::string message = TemporaryFolder::read(err);
+    if (lines.size() == 1) {
+        EXPECT_EQ(message, "tarnek-plan: stopped by Ctrl+C; 0 of 1 rows written\n");
+    }
+    if (lines.size() == 2) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
+             start = comma + 1)
+            fields.push_back(lines[1].substr(start, comma - start));
+        ASSERT_GT(fields.size(), 13u) << lines[1];
+        const unsigned long long reps = std::stoull(fields[13]);  // the column reps
+        EXPECT_GT(reps, 0u) << lines[1];
+        EXPECT_LT(reps, 1000000000000u) << lines[1];
+        EXPECT_EQ(message,
+                  "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
+                      fields[13] + " replications done by then\n");
+    }
 }
 
 TEST(PlanSimulateTest, HelpDescribesTheSimulatedDesign) {
