@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
     ASSERT_LT(at6.power, at5.power);
     ASSERT_TRUE(answer.first_fall.has_value());
     EXPECT_EQ(*answer.first_fall, 6);
+
+    // Every fall up to the answer, counted through the window's function.
+    ASSERT_TRUE(answer.reached.has_value());
+    std::int64_t falls = 0;
+    float largest = 0.0f;
+    float last = estimate_power({0.3f, 0.5f, 0.0f, 2, 2, 1.0f, 1.0f}).power;
+    for (std::int64_t n = 5; n <= answer.reached->n; ++n) {
+        const std::int64_t n1 = (n + 1) / 2;
+        const float power = estimate_power({0.3f, 0.5f, 0.0f, static_cast<float>(n1),
+                                            static_cast<float>(n - n1), 1.0f, 1.0f})
+                                .power;
+        if (power < last) {
+            ++falls;
+            largest = std::max(largest, last - power);
+        }
+        last = power;
+    }
+    EXPECT_EQ(answer.fall_count, falls);
+    EXPECT_EQ(answer.largest_fall, largest);
 }
 
 TEST(SampleSizeTest, ProgramReportsAndExitsWith3WhenUnreachable) {
