@@ -121,8 +121,9 @@ std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnsw
     if (answer.first_fall)
         text += "Note: the " +
                 std::string(question.by == TargetBound::estimate ? "power" : "lower bound") +
-                " is not monotone in N on the way: it falls at N = " +
-                std::to_string(*answer.first_fall) + ".\n";
+                " is not monotone in N: it falls " + std::to_string(answer.fall_count) +
+                " times on the way, first at N = " + std::to_string(*answer.first_fall) +
+                ", by at most" + format_single(answer.largest_fall) + ".\n";
     return text;
 }
 

@@ -31,8 +31,12 @@ SampleSizeAnswer find_sample_size(const SampleSizeQuestion& question) {
         const SizedEstimate here{n, *groups,
                                  estimate_power_unguarded(with_groups(question.inputs, *groups))};
         const float bound = bound_of(here.estimate, question.by);
-        if (last && !answer.first_fall && bound < bound_of(last->estimate, question.by))
-            answer.first_fall = n;
+        if (last && bound < bound_of(last->estimate, question.by)) {
+            if (!answer.first_fall) answer.first_fall = n;
+            ++answer.fall_count;
+            const float drop = bound_of(last->estimate, question.by) - bound;  // single
+            if (drop > answer.largest_fall) answer.largest_fall = drop;
+        }
         if (bound >= question.target) {
             answer.reached = here;
             if (last && last->n == n - 1) answer.previous = last;

@@ -48,6 +48,8 @@ struct SampleSizeAnswer {
     // whose bound is below that of the N tried before it; nothing when the
     // bound never falls on the way.
     std::optional<std::int64_t> first_fall;
+    std::int64_t fall_count = 0;  // how many N had a lower bound than the N before
+    float largest_fall = 0.0f;    // the largest such drop of the bound
 };
 
 // Any thread may call it: the inputs' correlations must have been checked.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,9 +111,28 @@ TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
     ASSERT_LT(at6.power, at5.power);
     ASSERT_TRUE(answer.first_fall.has_value());
     EXPECT_EQ(*answer.first_fall, 6);
+
+    // Every fall up to the answer, counted through the window's function.
+    ASSERT_TRUE(answer.reached.has_value());
+    std::int64_t falls = 0;
+    float largest = 0.0f;
+    float last = estimate_power({0.3f, 0.5f, 0.0f, 2, 2, 1.0f, 1.0f}).power;
+    for (std::int64_t n = 5; n <= answer.reached->n; ++n) {
+        const std::int64_t n1 = (n + 1) / 2;
+        const float power = estimate_power({0.3f, 0.5f, 0.0f, static_cast<float>(n1),
+                                            static_cast<float>(n - n1), 1.0f, 1.0f})
+                                .power;
+        if (power < last) {
+            ++falls;
+            largest = std::max(largest, last - power);
+        }
+        last = power;
+    }
+    EXPECT_EQ(answer.fall_count, falls);
+    EXPECT_EQ(answer.largest_fall, largest);
 }
 
-TEST(SampleSizeTest, ProgramReportsAndExitsWith3WhenUnreachable) {
+TEST(SampleSizeTest, ProgramReportsAnUnreachableTargetWithStatus3) {
     const auto run = testing::run_program(
         TARNEK_PLAN_EXECUTABLE, {"n", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--target", ".8",
                                  "--max-n", "600", "--format", "csv"});
@@ -122,18 +142,32 @@ TEST(SampleSizeTest, ProgramReportsAndExitsWith3WhenUnreachable) {
               "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,target,by,n,"
               "power_before,lower_before,monotone\n"
               "0.3,0.5,0,NA,NA,1,1,NA,NA,NA,0.8,estimate,NA,NA,NA,NA\n");
+}
 
-    const auto refused = testing::run_program(
-        TARNEK_PLAN_EXECUTABLE, {"n", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--target", "1.5"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err,
-              "tarnek-plan: --target \"1.5\": a target power is above 0 and at most 1\n");
-    const auto share = testing::run_program(
-        TARNEK_PLAN_EXECUTABLE,
-        {"n", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--target", ".8", "--share1", "1"});
-    EXPECT_EQ(share.status, 2);
-    EXPECT_EQ(share.err,
-              "tarnek-plan: --share1 \"1\": a share is a decimal number above 0 and below 1\n");
+TEST(SampleSizeTest, ProgramRefusesBadSettingsWithStatus2) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--target", "1.5"}, "--target \"1.5\": a target power is above 0 and at most 1"},
+        {{"--target", "0"}, "--target \"0\": a target power is above 0 and at most 1"},
+        {{}, "--target is needed (or a column target in the --from file)"},
+        {{"--target", ".8", "--share1", "1"},
+         "--share1 \"1\": a share is a decimal number above 0 and below 1"},
+        {{"--target", ".8", "--share1", "&H1"},
+         "--share1 \"&H1\": a share is a decimal number above 0 and below 1"},
+        {{"--target", ".8", "--by", "upper"},
+         "--by \"upper\": the target is judged by estimate or by lower"},
+        {{"--target", ".8", "--max-n", "3"},
+         "--max-n \"3\": the largest N is a whole number from 4 to 16777216"},
+        {{"--target", ".8", "--max-n", "100.5"},
+         "--max-n \"100.5\": the largest N is a whole number from 4 to 16777216"},
+    };
+    for (const auto& [settings, message] : cases) {
+        std::vector<std::string> arguments{"n", "--r1", ".3", "--r2", ".5", "--rxz", "0"};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        const auto run = testing::run_program(TARNEK_PLAN_EXECUTABLE, arguments);
+        EXPECT_EQ(run.status, 2) << message;
+        EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
