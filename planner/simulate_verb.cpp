@@ -10,6 +10,7 @@
 
 #include "planner/estimate_rows.h"
 #include "planner/exit_status.h"
+#include "planner/group_axis.h"
 #include "planner/input_options.h"
 #include "planner/simulation/proportion_interval.h"
 #include "planner/simulation/simulation.h"
@@ -34,6 +35,10 @@ struct SimulateOptions {
     std::string seed_text;
     CLI::Option* seed_given = nullptr;
     std::string alpha_text = ".05";
+    std::string n_text;
+    CLI::Option* n_given = nullptr;
+    std::string share_text = ".5";
+    CLI::Option* share_given = nullptr;
 };
 
 // What every row shares.
@@ -73,26 +78,41 @@ SimulationDesign design_of(const PowerInputs& inputs) {
 }
 
 // Every combination of the inputs' values in option order, the last varying
-// fastest, as the table verb has them.
-Checked<std::vector<SimulationRow>> command_line_rows(const InputOptions& options) {
-    std::vector<std::vector<float>> axes;
+// fastest, as the table verb has them; with --n the pairs of total and share
+// stand in the place of n1 and n2.
+Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options) {
+    const InputOptions& inputs = options.inputs;
+    const bool by_total = options.n_given->count() > 0;
+    if (!by_total && options.share_given->count() > 0) return Refusal{"--share1 goes with --n"};
+    if (by_total && (inputs.has(n1_input) || inputs.has(n2_input)))
+        return Refusal{"--n stands for --n1 and --n2; give either --n or both sizes"};
+    std::vector<GroupSizes> groups;
+    std::vector<std::vector<float>> axes(plan_inputs.size());
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         const PlanInput& spec = plan_inputs[i];
-        std::vector<float> values;
-        if (options.has(i)) {
+        std::vector<float>& values = axes[i];
+        if (by_total && (i == n1_input || i == n2_input)) {
+            if (i == n2_input) {
+                values.push_back(0.0f);  // one value: the pair stands on n1's axis
+                continue;
+            }
+            Checked<std::vector<GroupSizes>> sizes = group_axis(options.n_text, options.share_text);
+            if (!sizes.ok()) return sizes.refusal();
+            groups = std::move(sizes.value());
+            values.resize(groups.size());
+        } else if (inputs.has(i)) {
             const Checked<std::vector<TypedValue>> set =
-                read_value_set(spec.option, options.texts[i],
+                read_value_set(spec.option, inputs.texts[i],
                                [&spec](std::string_view label, std::string_view text) {
                                    return read_input(spec, label, text);
                                });
             if (!set.ok()) return set.refusal();
             for (const TypedValue& value : set.value()) values.push_back(value.value);
         } else {
-            const Checked<TypedValue> one = single_input(options, i);
+            const Checked<TypedValue> one = single_input(inputs, i);
             if (!one.ok()) return one.refusal();
             values.push_back(one.value().value);
         }
-        axes.push_back(std::move(values));
     }
     std::vector<std::size_t> sizes;
     for (const std::vector<float>& axis : axes) sizes.push_back(axis.size());
@@ -103,10 +123,11 @@ Checked<std::vector<SimulationRow>> command_line_rows(const InputOptions& option
     std::array<std::size_t, plan_inputs.size()> at{};
     for (std::size_t r = 0; r < grid->row_count(); ++r) {
         grid->locate(r, at);
-        PowerInputs inputs;
+        PowerInputs row;
         for (std::size_t i = 0; i < plan_inputs.size(); ++i)
-            inputs.*plan_inputs[i].field = axes[i][at[i]];
-        rows.push_back({inputs, ""});
+            row.*plan_inputs[i].field = axes[i][at[i]];
+        if (by_total) row = with_groups(row, groups[at[n1_input]]);
+        rows.push_back({row, ""});
     }
     return rows;
 }
@@ -189,8 +210,8 @@ std::string simulated_design_text() {
 The random numbers are xoshiro256++ streams, one per replication, derived
 from the seed and the replication's number, turned into normals by a ziggurat
 of our own: the same inputs and seed give the same counts on every platform
-and for any --threads. Inputs may be lists and ranges as in 'table'; every
-row uses the same seed. CSV columns: r1,r2,rxz,n1,n2,sd_sample,sd_population,
+and for any --threads. Inputs may be lists and ranges as in 'table' (--n with
+--share1 too); every row uses the same seed. CSV columns: r1,r2,rxz,n1,n2,sd_sample,sd_population,
 power,lower,upper (the model), sim_power,sim_lower,sim_upper,reps,seed,alpha.
 Ctrl+C stops and writes what was done (exit status 130).
 
@@ -211,8 +232,10 @@ int run_simulate(const SimulateOptions& options) {
     const RunSettings settings = settings_read.value();
 
     const bool from_file = options.inputs.has_from();
+    if (from_file && options.n_given->count() > 0)
+        return refuse(Refusal{"--n goes with the inputs, not with --from"});
     const Checked<std::vector<SimulationRow>> rows_read =
-        from_file ? file_rows(options.inputs) : command_line_rows(options.inputs);
+        from_file ? file_rows(options.inputs) : command_line_rows(options);
     if (!rows_read.ok()) return refuse(rows_read.refusal());
     const std::vector<SimulationRow>& rows = rows_read.value();
     // On the command line every design must be one that can be simulated
@@ -288,6 +311,14 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
         "The model's estimate beside a Monte Carlo simulation of the design it stands for.");
     auto options = std::make_shared<SimulateOptions>();
     add_input_options(*verb, options->inputs);
+    options->n_given =
+        verb->add_option("--n", options->n_text, "total sample sizes, split by --share1")
+            ->type_name("N");
+    options->share_given =
+        verb->add_option("--share1", options->share_text,
+                         "share S of group 1 with --n: n1 = floor(S*N + 1/2), n2 = N - n1")
+            ->type_name("S")
+            ->capture_default_str();
     verb->add_option("--reps", options->reps_text, "replications per design")
         ->type_name("R")
         ->capture_default_str();

@@ -56,23 +56,35 @@ std::vector<std::string> with(std::vector<std::string> arguments,
 }
 
 TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
-    const ProgramRun run = plan(with(design, {"--seed", "17"}));
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
-    EXPECT_EQ(lines[0],
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,"
-              "sim_power,sim_lower,sim_upper,reps,seed,alpha");
-    // The first ten columns are those of the table verb for the same inputs.
-    const ProgramRun table = plan({"table", "--r1", ".1,.3", "--r2", ".5", "--rxz", ".2", "--n1",
-                                   "40", "--n2", "30", "--sd-sample", ".8", "--format", "csv"});
-    const std::vector<std::string> model = lines_of(table.out);
-    ASSERT_EQ(model.size(), 3u) << table.out;
-    for (std::size_t row = 1; row < 3; ++row) {
-        EXPECT_EQ(lines[row].rfind(model[row] + ",", 0), 0u) << lines[row];
-        EXPECT_NE(lines[row].find(",300,17,0.05"), std::string::npos) << lines[row];
+    // The same grid given to table and to simulate: lists, and --n with --share1.
+    const std::vector<std::vector<std::string>> grids = {
+        {"--r1", ".1,.3", "--r2", ".5", "--rxz", ".2", "--n1", "40", "--n2", "30", "--sd-sample",
+         ".8"},
+        {"--r1", ".3", "--r2", ".5", "--rxz", "0", "--n", "60:80:20", "--share1", ".3,.5"},
+    };
+    for (const std::vector<std::string>& grid : grids) {
+        std::vector<std::string> arguments = grid;
+        arguments.insert(arguments.begin(), "simulate");
+        arguments.insert(arguments.end(), {"--reps", "300", "--seed", "17", "--format", "csv"});
+        const ProgramRun run = plan(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_GE(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[0],
+                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,"
+                  "sim_power,sim_lower,sim_upper,reps,seed,alpha");
+        // The first ten columns are those of the table verb for the same inputs.
+        arguments = grid;
+        arguments.insert(arguments.begin(), "table");
+        arguments.insert(arguments.end(), {"--format", "csv"});
+        const std::vector<std::string> model = lines_of(plan(arguments).out);
+        ASSERT_EQ(model.size(), lines.size()) << run.out;
+        for (std::size_t row = 1; row < lines.size(); ++row) {
+            EXPECT_EQ(lines[row].rfind(model[row] + ",", 0), 0u) << lines[row];
+            EXPECT_NE(lines[row].find(",300,17,0.05"), std::string::npos) << lines[row];
+        }
     }
-    EXPECT_EQ(run.err, "");
 }
 
 TEST(PlanSimulateTest, SameSeedSameOutputForAnyThreadCount) {
