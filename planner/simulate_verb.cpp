@@ -210,8 +210,8 @@ std::string simulated_design_text() {
 The random numbers are xoshiro256++ streams, one per replication, derived
 from the seed and the replication's number, turned into normals by a ziggurat
 of our own: the same inputs and seed give the same counts on every platform
-and for any --threads. Inputs may be lists and ranges as in 'table' (--n with
---share1 too); every row uses the same seed. CSV columns: r1,r2,rxz,n1,n2,sd_sample,sd_population,
+and for any --threads. Inputs may be lists and ranges as in 'table' (--n
+with --share1 too); every row uses the same seed. CSV columns: the inputs,
 power,lower,upper (the model), sim_power,sim_lower,sim_upper,reps,seed,alpha.
 Ctrl+C stops and writes what was done (exit status 130).
 
