@@ -44,7 +44,8 @@ start_private_xvfb
 # The server must be ours, answer on DISPLAY, and hold no client window yet.
 kill -0 "$XVFB_PID" 2>/dev/null || { echo "Xvfb is not running" >&2; exit 1; }
 xdpyinfo >/dev/null 2>&1 || { echo "no X server answers on $DISPLAY" >&2; exit 1; }
-if ! xwininfo -root -children | grep -q '^ *0 children'; then
+root_tree=$(xwininfo -root -children)
+if ! grep -q '^ *0 children' <<<"$root_tree"; then
     echo "the X server on $DISPLAY already has windows" >&2
     exit 1
 fi
