@@ -50,6 +50,7 @@ if ! grep -q '^ *0 children' <<<"$root_tree"; then
     exit 1
 fi
 echo "Display $DISPLAY (private Xvfb, pid $XVFB_PID)"
+echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$here/.." rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
