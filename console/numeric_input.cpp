@@ -35,7 +35,7 @@ struct KeyRow {
 
 // Keys 10, 11, 12 and 28-31 are printing's cursor and clearing codes; they
 // are dropped rather than echoed.
-constexpr std::array<KeyRow, 11> key_table{{
+constexpr auto key_table = std::to_array<KeyRow>({
     {13, KeyAction::finish},    // Enter
     {8, KeyAction::take_back},  // Backspace
     {9, KeyAction::tab},        // Tab
@@ -47,7 +47,7 @@ constexpr std::array<KeyRow, 11> key_table{{
     {29, KeyAction::ignore},
     {30, KeyAction::ignore},
     {31, KeyAction::ignore},
-}};
+});
 
 constexpr KeyAction action_for(std::uint8_t code) {
     for (const KeyRow& row : key_table) {

@@ -55,7 +55,7 @@ float regression_sum(const PowerWork& w) {
 constexpr double interval_half_width = 0.36456;
 
 // clang-format off
-constexpr std::array<PowerStep, 33> steps{{
+constexpr auto steps = std::to_array<PowerStep>({
     {47, [](PowerWork& w) { w.z_group1 = fisher_z(w.inputs.r_xy_group1); }, nullptr},
     {48, [](PowerWork& w) { w.z_group2 = fisher_z(w.inputs.r_xy_group2); }, nullptr},
     {49, [](PowerWork& w) { w.z_gap = std::fabs(w.z_group1 - w.z_group2); }, nullptr},
@@ -89,7 +89,7 @@ constexpr std::array<PowerStep, 33> steps{{
     {89, [](PowerWork& w) { w.estimate.lower = 0.0f; }, [](const PowerWork& w) { return w.estimate.lower < 0.0f; }},
     {91, [](PowerWork& w) { w.estimate.upper = 1.0f; }, [](const PowerWork& w) { return w.estimate.upper > 1.0f; }},
     {92, [](PowerWork& w) { w.estimate.upper = 0.0f; }, [](const PowerWork& w) { return w.estimate.upper < 0.0f; }},
-}};
+});
 // clang-format on
 
 }  // namespace
