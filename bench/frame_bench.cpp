@@ -18,10 +18,10 @@ void free_all(FrameSlots& slots) {
 }
 
 void fill_page(TextScreen& page, std::uint8_t first_code) {
-    for (std::size_t i = 0; i < page.cells.size(); ++i) {
-        page.cells[i] = ScreenCell{static_cast<std::uint8_t>(first_code + i % 64), 0x0F};
+    for (int i = 0; i < screen_cells; ++i) {
+        set_cell(page, i / screen_columns + 1, i % screen_columns + 1,
+                 ScreenCell{static_cast<std::uint8_t>(first_code + i % 64), 0x0F});
     }
-    for (int row = 1; row <= screen_rows; ++row) row_changed(page, row);
 }
 
 void copy_frame_memory(benchmark::State& state) {

@@ -37,31 +37,11 @@ constexpr std::array<bool, 256> control_codes = [] {
     return codes;
 }();
 
-std::size_t row_start(int row) { return static_cast<std::size_t>((row - 1) * screen_columns); }
-
-void fill_row(TextScreen& page, int row, ScreenCell cell) {
-    const std::size_t start = row_start(row);
-    for (std::size_t i = start; i < start + screen_columns; ++i) {
-        page.cells[i].store(cell);
-    }
-    row_changed(page, row);
-}
-
 // Rows region_top+1 .. region_bottom move up one row as one block; the
 // bottom row becomes blank in the colours current now.
 void scroll_region(TextScreen& page) {
-    const std::size_t first = row_start(page.region_top);
-    const std::size_t last = row_start(page.region_bottom);
-    // Relaxed atomics are not vectorised; unrolling keeps the move near one
-    // cell per cycle.
-#pragma GCC unroll 8
-    for (std::size_t i = first; i < last; ++i) {
-        page.cells[i].store(page.cells[i + screen_columns].load());
-    }
-    for (int row = page.region_top; row < page.region_bottom; ++row) {
-        row_changed(page, row);
-    }
-    fill_row(page, page.region_bottom, blank_cell(page));
+    page.move_rows_up(page.region_top, page.region_bottom);
+    page.fill_row(page.region_bottom, blank_cell(page));
 }
 
 void move_cursor(TextScreen& page, int row, int col) {
@@ -80,10 +60,8 @@ void next_line(TextScreen& page) {
 }
 
 void store_cell(TextScreen& page, std::uint8_t code) {
-    const int row = page.cursor_row.load();
-    const std::size_t index = row_start(row) + static_cast<std::size_t>(page.cursor_col.load() - 1);
-    page.cells[index].store(ScreenCell{code, make_attribute(page.foreground, page.background)});
-    row_changed(page, row);
+    page.set_cell(page.cursor_row.load(), page.cursor_col.load(),
+                  ScreenCell{code, make_attribute(page.foreground, page.background)});
 }
 
 void blank_page(TextScreen& page) {
@@ -91,9 +69,9 @@ void blank_page(TextScreen& page) {
     page.wrap_pending = 0;
     const ScreenCell blank = blank_cell(page);
     for (int row = page.region_top; row <= page.region_bottom; ++row) {
-        fill_row(page, row, blank);
+        page.fill_row(row, blank);
     }
-    fill_row(page, screen_rows, blank);
+    page.fill_row(screen_rows, blank);
 }
 
 // Places one character and advances; true when it wrapped to the next line.
@@ -147,19 +125,11 @@ std::size_t place_run(TextScreen& page, std::string_view text, std::size_t first
     const int start_col = page.cursor_col.load();
     const std::size_t room = static_cast<std::size_t>(screen_columns - start_col);
     const std::size_t end = std::min(text.size(), first + room);
-    const std::uint8_t attribute = make_attribute(page.foreground, page.background);
-    const int row = page.cursor_row.load();
-    std::size_t cell = row_start(row) + static_cast<std::size_t>(start_col - 1);
     std::size_t i = first;
-    for (; i < end; ++i) {
-        const auto code = static_cast<std::uint8_t>(text[i]);
-        if (control_codes[code]) {
-            break;
-        }
-        page.cells[cell++].store(ScreenCell{code, attribute});
-    }
+    while (i < end && !control_codes[static_cast<std::uint8_t>(text[i])]) ++i;
     if (i != first) {
-        row_changed(page, row);
+        page.store_run(page.cursor_row.load(), start_col, text.substr(first, i - first),
+                       make_attribute(page.foreground, page.background));
     }
     page.cursor_col.store(static_cast<std::int16_t>(start_col + static_cast<int>(i - first)));
     return i;
