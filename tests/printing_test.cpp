@@ -156,17 +156,25 @@ TEST_F(PrintingTest, PlacesItemsAsTheScenarioShows) {
     }
 }
 
+// "r" and the line number, appended: GCC 12 at -O3 warns (-Wrestrict) about
+// "r" + std::to_string(n), a known false positive.
+std::string row_label(int line) {
+    std::string label = "r";
+    label += std::to_string(line);
+    return label;
+}
+
 TEST_F(PrintingTest, LineEndFromRow24ScrollsRows1To24Only) {
     set_cell(page(), 25, 1, ScreenCell{'S', 7});
     for (int line = 1; line <= 24; ++line) {
-        text_line("r" + std::to_string(line));
+        text_line(row_label(line));
         if (line == 23) {
             set_colour(15);
         }
     }
     std::string expected;
     for (int line = 2; line <= 24; ++line) {
-        expected += "r" + std::to_string(line) + "\n";
+        expected += row_label(line) + "\n";
     }
     EXPECT_EQ(to_string(page()), expected + "\nS");
     EXPECT_EQ(page().cursor_row.load(), 24);

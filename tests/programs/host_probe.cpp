@@ -5,6 +5,7 @@
 // Echo: a printable character as itself, Enter as a line end, a two-byte key
 // as "<0,scan>" in decimal, any other one-byte key as "<code>".
 #include <string>
+#include <string_view>
 
 #include "console/key_buffer.h"
 #include "console/printing.h"
@@ -19,16 +20,27 @@ using namespace tarnek;
 
 void print_line(std::string_view text) { print_item(text, true); }
 
+// "<" text ">", built by appending: GCC 12 at -O3 warns (-Wrestrict) about
+// the temporaries of "<" + text + ">", a known false positive.
+std::string bracketed(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.push_back('<');
+    result.append(text);
+    result.push_back('>');
+    return result;
+}
+
 void echo(const KeyText& key) {
     if (key.length == 2) {
-        print_item("<0," + std::to_string(key.bytes[1]) + ">", false);
+        print_item(bracketed("0," + std::to_string(key.bytes[1])), false);
     } else if (key.bytes[0] == 13) {
         end_line();
     } else if (key.bytes[0] >= 32 && key.bytes[0] != 127) {
         const char character = static_cast<char>(key.bytes[0]);
         print_item(std::string_view(&character, 1), false);
     } else {
-        print_item("<" + std::to_string(key.bytes[0]) + ">", false);
+        print_item(bracketed(std::to_string(key.bytes[0])), false);
     }
 }
 
