@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
+#include "console/control_codes.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
 #include "platform/process.h"
@@ -13,19 +15,16 @@
 namespace tarnek {
 namespace {
 
-constexpr std::uint8_t bell = 7;
-constexpr std::uint8_t tab = 9;
-constexpr std::uint8_t line_feed = 10;
-constexpr std::uint8_t home = 11;
-constexpr std::uint8_t form_feed = 12;
-constexpr std::uint8_t carriage_return = 13;
-constexpr std::uint8_t cursor_right = 28;
-constexpr std::uint8_t cursor_left = 29;
-constexpr std::uint8_t cursor_up = 30;
-constexpr std::uint8_t cursor_down = 31;
+// Written only by tests, before the thread that prints runs or while it waits.
+PauseFunction bell_pause = nullptr;
 
-constexpr unsigned bell_pause_ms = 250;
-constexpr int tab_width = 8;
+void pause_for_bell() {
+    if (bell_pause != nullptr) {
+        bell_pause(bell_pause_ms);
+    } else {
+        platform::sleep_ms(bell_pause_ms);
+    }
+}
 
 // Which bytes act instead of being placed, so the common case costs one lookup.
 constexpr std::array<bool, 256> control_codes = [] {
@@ -140,7 +139,7 @@ bool handle_control(TextScreen& page, std::uint8_t code, bool hold_at_end) {
     const int row = page.cursor_row.load();
     switch (code) {
         case bell:
-            platform::sleep_ms(bell_pause_ms);
+            pause_for_bell();
             return false;
         case tab: {
             bool wrapped = false;
@@ -299,6 +298,10 @@ void put_cell(std::uint8_t code) {
         return;
     }
     store_cell(page_for_writing(), code);
+}
+
+PauseFunction set_bell_pause(PauseFunction pause) {
+    return std::exchange(bell_pause, pause);
 }
 
 }  // namespace tarnek

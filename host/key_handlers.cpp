@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "console/control_codes.h"
 #include "console/key_buffer.h"
 #include "console/run_control.h"
 #include "host/key_table.h"
@@ -14,7 +15,6 @@ namespace tarnek {
 namespace {
 
 constexpr std::uint8_t delete_character = 127;
-constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t enter = 13;
 constexpr std::uint16_t f4 = 0x3E00;
 

@@ -12,6 +12,7 @@
 
 #include "console/printing.h"
 #include "console/run_control.h"
+#include "host/build_frame.h"
 #include "host/text_palette.h"
 #include "host/vga_font.h"
 

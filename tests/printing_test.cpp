@@ -8,6 +8,7 @@
 
 #include "console/run_control.h"
 #include "console/text_screen.h"
+#include "tests/support/bell_pauses.h"
 #include "tests/support/page_text.h"
 
 namespace tarnek {
@@ -162,6 +163,14 @@ std::string row_label(int line) {
     std::string label = "r";
     label += std::to_string(line);
     return label;
+}
+
+TEST_F(PrintingTest, Code7PausesOnceAndPlacesNothing) {
+    const testing::BellPauses pauses;
+    print_item("a\ab", false);
+    EXPECT_EQ(pauses.asked(), std::vector<unsigned>{250});
+    EXPECT_EQ(to_string(page()), "ab");
+    EXPECT_EQ(page().cursor_col.load(), 3);
 }
 
 TEST_F(PrintingTest, LineEndFromRow24ScrollsRows1To24Only) {
