@@ -55,7 +55,7 @@ float regression_sum(const PowerWork& w) {
 constexpr double interval_half_width = 0.36456;
 
 // clang-format off
-constexpr auto steps = std::to_array<PowerStep>({
+constexpr auto step_table = std::to_array<PowerStep>({
     {47, [](PowerWork& w) { w.z_group1 = fisher_z(w.inputs.r_xy_group1); }, nullptr},
     {48, [](PowerWork& w) { w.z_group2 = fisher_z(w.inputs.r_xy_group2); }, nullptr},
     {49, [](PowerWork& w) { w.z_gap = std::fabs(w.z_group1 - w.z_group2); }, nullptr},
@@ -94,11 +94,9 @@ constexpr auto steps = std::to_array<PowerStep>({
 
 }  // namespace
 
-std::span<const PowerStep> power_steps() { return steps; }
+std::span<const PowerStep> power_steps() { return step_table; }
 
-PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step) {
-    PowerWork work;
-    work.inputs = inputs;
+void run_power_steps(PowerWork& work, StepHook after_step, std::span<const PowerStep> steps) {
     for (const PowerStep& step : steps) {
         if (step.holds == nullptr) {
             step.compute(work);
@@ -109,7 +107,17 @@ PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step) {
             after_step(step.line);
         }
     }
-    return work.estimate;
+}
+
+PowerWork compute_power_work(const PowerInputs& inputs, StepHook after_step) {
+    PowerWork work;
+    work.inputs = inputs;
+    run_power_steps(work, after_step);
+    return work;
+}
+
+PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step) {
+    return compute_power_work(inputs, after_step).estimate;
 }
 
 }  // namespace tarnek
