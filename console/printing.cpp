@@ -300,8 +300,6 @@ void put_cell(std::uint8_t code) {
     store_cell(page_for_writing(), code);
 }
 
-PauseFunction set_bell_pause(PauseFunction pause) {
-    return std::exchange(bell_pause, pause);
-}
+PauseFunction set_bell_pause(PauseFunction pause) { return std::exchange(bell_pause, pause); }
 
 }  // namespace tarnek

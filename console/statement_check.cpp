@@ -19,10 +19,10 @@ void check_statement(std::uint32_t line) {
     control.check_requested.exchange(0, std::memory_order_acquire);
 
     for (;;) {
-        const CheckStep step = next_check_step(
-            control.pause_flags.load(std::memory_order_relaxed),
-            control.exit_requested.load(std::memory_order_relaxed),
-            control.pending_error.load(std::memory_order_relaxed));
+        const CheckStep step =
+            next_check_step(control.pause_flags.load(std::memory_order_relaxed),
+                            control.exit_requested.load(std::memory_order_relaxed),
+                            control.pending_error.load(std::memory_order_relaxed));
         switch (step) {
             case CheckStep::park:
                 park_program_thread();

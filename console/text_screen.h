@@ -128,7 +128,7 @@ public:
     SharedValue<std::uint8_t> cursor_end_line{4};
     // Read-only to everyone but the page: SharedCell and RowChangeCount can
     // be stored and advanced only by the operations above.
-    std::array<SharedCell, screen_cells> cells{};          // row-major, row 1 first
+    std::array<SharedCell, screen_cells> cells{};           // row-major, row 1 first
     std::array<RowChangeCount, screen_rows> row_changes{};  // after cells: see above
     std::uint8_t wrap_pending = 0;
 
@@ -137,7 +137,7 @@ private:
 };
 
 constexpr std::size_t cell_index(int row, int col) {
-    return static_cast<std::size_t>((row - 1) * screen_columns + (col - 1));
+    return static_cast<std::size_t>(row - 1) * screen_columns + static_cast<std::size_t>(col - 1);
 }
 
 // 1-based access to one cell.

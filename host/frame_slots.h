@@ -21,7 +21,8 @@ constexpr std::uint32_t state_value(FrameState state) { return static_cast<std::
 struct FrameSlot {
     std::atomic<std::uint32_t> state{state_value(FrameState::free)};
     std::atomic<std::uint64_t> sequence{0};
-    std::array<std::uint32_t, frame_width * frame_height> pixels{};  // 0x00RRGGBB, top row first
+    // 0x00RRGGBB, top row first
+    std::array<std::uint32_t, static_cast<std::size_t>(frame_width) * frame_height> pixels{};
 };
 
 using FrameSlots = std::array<FrameSlot, 3>;

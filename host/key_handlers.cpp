@@ -6,7 +6,6 @@
 #include <mutex>
 #include <optional>
 
-#include "console/control_codes.h"
 #include "console/key_buffer.h"
 #include "console/run_control.h"
 #include "host/key_table.h"
@@ -15,6 +14,7 @@ namespace tarnek {
 namespace {
 
 constexpr std::uint8_t delete_character = 127;
+constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t enter = 13;
 constexpr std::uint16_t f4 = 0x3E00;
 
@@ -95,7 +95,7 @@ KeyInput table_key(KeyInput key, Modifiers modifiers) {
         return KeyInput::character(enter);
     }
     if (modifiers.ctrl && key.code >= 1 && key.code <= 26) {
-        const unsigned first = modifiers.shift ? 'A' : 'a';
+        const unsigned first = modifiers.shift ? unsigned{'A'} : unsigned{'a'};
         return KeyInput::character(static_cast<std::uint8_t>(first + key.code - 1u));
     }
     return key;

@@ -255,7 +255,8 @@ TEST_F(KeyHandlersTest, TwoCallingThreadsShareTheRingSafely) {
     for (const auto& [keys, first] : {std::pair{&lower, 'a'}, std::pair{&upper, 'A'}}) {
         ASSERT_EQ(keys->size(), std::size_t{presses}) << first;
         for (std::size_t i = 0; i < keys->size(); ++i) {
-            ASSERT_EQ((*keys)[i], static_cast<char>(first + static_cast<int>(i % 10))) << first << " key " << i;
+            ASSERT_EQ((*keys)[i], static_cast<char>(first + static_cast<int>(i % 10)))
+                << first << " key " << i;
         }
     }
 }

@@ -52,6 +52,7 @@ TEST(NumberEntryStep, StartsWithTheEmptyEntryWorthZero) {
 }
 
 TEST(NumberEntryStep, TransitionTable) {
+    // clang-format off
     const std::vector<Transition> table = {
         {"Enter finishes", typed("12", 12), 13, {"12", 12, 0, true}, {end_of_line}},
         {"Enter on the empty entry", typed("", 0), 13, {"", 0, 0, true}, {end_of_line}},
@@ -90,6 +91,7 @@ TEST(NumberEntryStep, TransitionTable) {
          {print('0'), redraw("0")}},
         {"refused at the empty entry", typed("", 0), 'x', typed("", 0), {print('x'), redraw("")}},
     };
+    // clang-format on
     for (const Transition& row : table) {
         const NumberEntryStep step = step_number_entry(row.from, row.key);
         EXPECT_EQ(step.state, row.to) << row.name;
@@ -121,7 +123,13 @@ TEST(NumberEntryStep, EveryKeyFallsUnderItsRow) {
                 EXPECT_EQ(step.actions, std::vector<PageAction>{print('\a')});
                 EXPECT_EQ(step.state, from);
                 break;
-            case 10: case 11: case 12: case 28: case 29: case 30: case 31:
+            case 10:
+            case 11:
+            case 12:
+            case 28:
+            case 29:
+            case 30:
+            case 31:
                 EXPECT_TRUE(step.actions.empty());
                 EXPECT_EQ(step.state, from);
                 break;

@@ -183,7 +183,8 @@ TEST_F(PowerModelTest, ImpossibleCorrelationIsReportedAtItsLineAndStoredAsZero) 
     EXPECT_TRUE(same_bits(e.power, 0.098567538f));
     EXPECT_TRUE(same_bits(e.lower, 0.0186722912f));
     EXPECT_TRUE(same_bits(e.upper, 0.231226459f));
-    EXPECT_TRUE(same_bits(compute_power_work({-1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}).z_group1, 0.0f));
+    EXPECT_TRUE(same_bits(
+        compute_power_work({-1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}).z_group1, 0.0f));
 }
 
 TEST_F(PowerModelTest, HookHearsEveryOrdinaryStepAndNoLimitingStep) {

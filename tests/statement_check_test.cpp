@@ -36,9 +36,8 @@ TEST(CheckStepTable, EveryFlagCombination) {
         CheckStep step;
     };
     const Row table[] = {
-        {0, 0, 0, CheckStep::go_on}, {0, 0, 5, CheckStep::report_error},
-        {1, 0, 0, CheckStep::wait},  {1, 0, 5, CheckStep::wait},
-        {0, 1, 0, CheckStep::park},  {0, 1, 5, CheckStep::park},
+        {0, 0, 0, CheckStep::go_on}, {0, 0, 5, CheckStep::report_error}, {1, 0, 0, CheckStep::wait},
+        {1, 0, 5, CheckStep::wait},  {0, 1, 0, CheckStep::park},         {0, 1, 5, CheckStep::park},
         {1, 1, 0, CheckStep::park},  {1, 1, 5, CheckStep::park},
     };
     for (const Row& row : table) {
