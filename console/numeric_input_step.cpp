@@ -15,14 +15,14 @@ constexpr auto tab_stop = static_cast<std::size_t>(tab_width);
 // echoed and checked.
 enum class KeyAction : std::uint8_t { finish, take_back, tab, bell, ignore, echo };
 
-struct KeyRow {
+struct KeyActionRow {
     std::uint8_t code;
     KeyAction action;
 };
 
 // Keys 10, 11, 12 and 28-31 are printing's cursor and clearing codes; they
 // are dropped rather than echoed.
-constexpr auto key_table = std::to_array<KeyRow>({
+constexpr auto key_actions = std::to_array<KeyActionRow>({
     {carriage_return, KeyAction::finish},  // Enter
     {backspace, KeyAction::take_back},
     {tab, KeyAction::tab},
@@ -37,7 +37,7 @@ constexpr auto key_table = std::to_array<KeyRow>({
 });
 
 constexpr KeyAction action_for(std::uint8_t code) {
-    for (const KeyRow& row : key_table) {
+    for (const KeyActionRow& row : key_actions) {
         if (row.code == code) return row.action;
     }
     return KeyAction::echo;
