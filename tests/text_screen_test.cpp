@@ -86,27 +86,18 @@ TEST(TextScreenRows, EveryWritePathCountsTheRowsItStored) {
         std::function<void(TextScreen&)> write;
         std::vector<int> rows;  // 1-based, the rows whose count moves
     };
+    std::vector<int> every_row;
+    for (int row = 1; row <= screen_rows; ++row) every_row.push_back(row);
+    // clang-format off
     const std::vector<Case> cases = {
-        {"set_cell",
-         [](TextScreen& p) {
-             p.set_cell(7, 80, {'x', 7});
-         },
-         {7}},
-        {"store_run", [](TextScreen& p) { p.store_run(3, 5, "abc", 7); }, {3}},
-        {"fill_row",
-         [](TextScreen& p) {
-             p.fill_row(25, {' ', 15});
-         },
-         {25}},
-        {"move_rows_up", [](TextScreen& p) { p.move_rows_up(2, 5); }, {2, 3, 4}},
-        {"copy_cells_from",
-         [](TextScreen& p) { p.copy_cells_from(TextScreen{}); },
-         {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-          14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
-        {"assignment", [](TextScreen& p) { p = TextScreen{}; }, {1,  2,  3,  4,  5,  6,  7,  8,  9,
-                                                                 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                                                 19, 20, 21, 22, 23, 24, 25}},
+        {"set_cell",        [](TextScreen& p) { p.set_cell(7, 80, {'x', 7}); },   {7}},
+        {"store_run",       [](TextScreen& p) { p.store_run(3, 5, "abc", 7); },   {3}},
+        {"fill_row",        [](TextScreen& p) { p.fill_row(25, {' ', 15}); },     {25}},
+        {"move_rows_up",    [](TextScreen& p) { p.move_rows_up(2, 5); },          {2, 3, 4}},
+        {"copy_cells_from", [](TextScreen& p) { p.copy_cells_from(TextScreen{}); }, every_row},
+        {"assignment",      [](TextScreen& p) { p = TextScreen{}; },              every_row},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TextScreen page;
         std::vector<std::uint32_t> before;
