@@ -36,8 +36,15 @@ PageAction print(char code) { return {Kind::print_char, static_cast<std::uint8_t
 PageAction redraw(std::string text) { return {Kind::redraw, 0, std::move(text)}; }
 const PageAction end_of_line{Kind::end_line};
 
-// The state after an entry was typed and accepted.
+// The state after an entry was typed and accepted; with spaces still owed to
+// a Tab; after Enter.
 NumberEntryState typed(std::string entry, float value) { return {std::move(entry), value}; }
+NumberEntryState owing(std::string entry, float value, std::size_t spaces) {
+    return {std::move(entry), value, spaces, false};
+}
+NumberEntryState finished(std::string entry, float value) {
+    return {std::move(entry), value, 0, true};
+}
 
 struct Transition {
     const char* name;
@@ -53,19 +60,19 @@ TEST(NumberEntryStep, StartsWithTheEmptyEntryWorthZero) {
 
 TEST(NumberEntryStep, TransitionTable) {
     // clang-format off
-    const std::vector<Transition> table = {
-        {"Enter finishes", typed("12", 12), 13, {"12", 12, 0, true}, {end_of_line}},
-        {"Enter on the empty entry", typed("", 0), 13, {"", 0, 0, true}, {end_of_line}},
+    const Transition table[] = {
+        {"Enter finishes", typed("12", 12), 13, finished("12", 12), {end_of_line}},
+        {"Enter on the empty entry", typed("", 0), 13, finished("", 0), {end_of_line}},
         {"Backspace takes back", typed("12", 12), 8, typed("1", 1), {redraw("1")}},
         {"Backspace after the exponent", typed("1E", 1), 8, typed("1", 1), {redraw("1")}},
         {"Backspace to the empty entry", typed("7", 7), 8, typed("", 0), {redraw("")}},
         {"Backspace on the empty entry", typed("", 0), 8, typed("", 0), {}},
-        {"Tab from length 0", typed("", 0), 9, {"", 0, 8, false}, {}},
-        {"Tab from length 2", typed("12", 12), 9, {"12", 12, 6, false}, {}},
-        {"Tab from length 7", typed("1234567", 1234567), 9, {"1234567", 1234567, 1, false}, {}},
+        {"Tab from length 0", typed("", 0), 9, owing("", 0, 8), {}},
+        {"Tab from length 2", typed("12", 12), 9, owing("12", 12, 6), {}},
+        {"Tab from length 7", typed("1234567", 1234567), 9, owing("1234567", 1234567, 1), {}},
         {"Tab from length 8", typed("12345678", 12345678), 9,
-         {"12345678", 12345678, 8, false}, {}},
-        {"a space fed for Tab is refused", {"1", 1, 5, false}, ' ', {"1", 1, 5, false},
+         owing("12345678", 12345678, 8), {}},
+        {"a space fed for Tab is refused", owing("1", 1, 5), ' ', owing("1", 1, 5),
          {print(' '), redraw("1")}},
         {"code 7 is printed and kept out", typed("1", 1), 7, typed("1", 1), {print('\a')}},
         {"line feed dropped", typed("1", 1), 10, typed("1", 1), {}},
@@ -137,7 +144,8 @@ TEST(NumberEntryStep, EveryKeyFallsUnderItsRow) {
                 ASSERT_FALSE(step.actions.empty());
                 EXPECT_EQ(step.actions.front(), print(static_cast<char>(key)));
                 EXPECT_FALSE(step.state.finished);
-                const std::string candidate = "1" + std::string(1, static_cast<char>(key));
+                std::string candidate = "1";
+                candidate.push_back(static_cast<char>(key));
                 const EntryVerdict verdict = check_number_entry(candidate);
                 if (verdict.acceptable) {
                     EXPECT_EQ(step.state.entry, candidate);
