@@ -42,7 +42,10 @@ void log_line(const std::string& line) {
 
 void log_key(const KeyText& key) {
     std::string line = "key";
-    for (std::size_t i = 0; i < key.length; ++i) line += " " + std::to_string(key.bytes[i]);
+    for (std::size_t i = 0; i < key.length; ++i) {
+        line += ' ';
+        line += std::to_string(key.bytes[i]);
+    }
     log_line(line);
 }
 
