@@ -18,9 +18,11 @@ void free_all(FrameSlots& slots) {
 }
 
 void fill_page(TextScreen& page, std::uint8_t first_code) {
-    for (int i = 0; i < screen_cells; ++i) {
-        set_cell(page, i / screen_columns + 1, i % screen_columns + 1,
-                 ScreenCell{static_cast<std::uint8_t>(first_code + i % 64), 0x0F});
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int col = 1; col <= screen_columns; ++col) {
+            const int i = (row - 1) * screen_columns + (col - 1);
+            set_cell(page, row, col, {static_cast<std::uint8_t>(first_code + i % 64), 0x0F});
+        }
     }
 }
 
