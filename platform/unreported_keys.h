@@ -23,7 +23,9 @@ using UnreportedKeyHandler = void (*)(UnreportedKeyEvent);
 bool watch_unreported_keys(WindowHandle window);
 
 // Hands every watched key event since the last call to `handler`, oldest
-// first (window thread). Does nothing when nothing is watched.
+// first (window thread). Does nothing when nothing is watched. Where the
+// platform sees these keys in the window's own messages (Windows), later
+// events go to the same handler as they arrive, in order with the others.
 void drain_unreported_keys(UnreportedKeyHandler handler);
 
 }  // namespace tarnek::platform

@@ -33,11 +33,14 @@ protected:
         ASSERT_TRUE(watch_unreported_keys(windows::handle_of(window_)));
     }
 
-    static std::vector<UnreportedKeyEvent> drained() {
+    // Every key event the platform hands on, in order; the first drain names
+    // the handler.
+    static std::vector<UnreportedKeyEvent>& handed_on() {
         static std::vector<UnreportedKeyEvent> events;
-        events.clear();
-        drain_unreported_keys([](UnreportedKeyEvent event) { events.push_back(event); });
         return events;
+    }
+    static void drain() {
+        drain_unreported_keys([](UnreportedKeyEvent event) { handed_on().push_back(event); });
     }
 
     static void set_control_held(bool held) {
@@ -58,7 +61,9 @@ TEST_F(WindowsPlatform, CloseCallsTheHandlerAndKeepsTheWindow) {
     EXPECT_TRUE(IsWindow(window_));
 }
 
-TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
+// Handed on from the window procedure itself, each before the message that
+// follows it, so that they keep their place among freeglut's keys.
+TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreHandedOnAtOnceInOrder) {
     struct Case {
         UINT message;
         WPARAM virtual_key;
@@ -77,19 +82,28 @@ TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
         {UnreportedKey::scroll_lock, true}, {UnreportedKey::scroll_lock, false},
         {UnreportedKey::caps_lock, true},
     };
-    drained();
+    // Sent before any handler is named: kept for the first drain.
+    SendMessageA(window_, WM_KEYDOWN, VK_PAUSE, 0);
+    drain();
+    ASSERT_EQ(handed_on().size(), 1u) << "the key sent before the first drain";
+    handed_on().clear();
+
+    std::size_t expected_so_far = 0;
     for (const Case& key : sent) {
         set_control_held(key.control);
         SendMessageA(window_, key.message, key.virtual_key, 0);
+        if (key.virtual_key != 'A' && key.virtual_key != VK_F4) ++expected_so_far;
+        EXPECT_EQ(handed_on().size(), expected_so_far)
+            << "handed on before the next message, after key " << key.virtual_key;
     }
     set_control_held(false);
-    const std::vector<UnreportedKeyEvent> events = drained();
-    ASSERT_EQ(events.size(), std::size(expected));
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].key, expected[i].key) << "event " << i;
-        EXPECT_EQ(events[i].down, expected[i].down) << "event " << i;
+    ASSERT_EQ(handed_on().size(), std::size(expected));
+    for (std::size_t i = 0; i < handed_on().size(); ++i) {
+        EXPECT_EQ(handed_on()[i].key, expected[i].key) << "event " << i;
+        EXPECT_EQ(handed_on()[i].down, expected[i].down) << "event " << i;
     }
-    EXPECT_TRUE(drained().empty()) << "a drain takes the events";
+    drain();
+    EXPECT_EQ(handed_on().size(), std::size(expected)) << "a later drain repeats none";
 }
 
 TEST_F(WindowsPlatform, DamageIsTakenOncePerPaint) {
