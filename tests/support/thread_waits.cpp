@@ -23,11 +23,21 @@ void run_detached(std::function<void()> body) { std::thread(std::move(body)).det
 bool returns(std::function<void()> body, std::chrono::milliseconds limit) {
     // Shared with the thread, which may outlive this call.
     const auto returned = std::make_shared<std::atomic<bool>>(false);
-    run_detached([returned, body = std::move(body)] {
+    std::thread thread([returned, body = std::move(body)] {
         body();
         returned->store(true);
     });
-    return wait_until([&returned] { return returned->load(); }, limit);
+    const bool in_time = wait_until([&returned] { return returned->load(); }, limit);
+    // A thread that returned is joined, so it has ended before the test goes
+    // on. Under Wine, a detached thread still on its way out while the next
+    // one is created can keep the new one from ever running (MinGW's thread
+    // library): the test would then wait in vain for it.
+    if (in_time) {
+        thread.join();
+    } else {
+        thread.detach();
+    }
+    return in_time;
 }
 
 bool program_thread_parked() {
