@@ -16,8 +16,10 @@ namespace tarnek::platform {
 // `height`: no resizing by hand and no maximising. False when it could not.
 bool fix_window_size(WindowHandle window, int width, int height);
 
-// Lets the window take any size again (while it is on a full screen, which
-// window managers refuse to a window of fixed size).
+// Lets the window take any size again, for a full screen, which window
+// managers refuse to a window of fixed size. True when the limits were lifted
+// and must be fixed again afterwards; false when nothing needed lifting or it
+// could not be done.
 bool free_window_size(WindowHandle window);
 
 struct WindowPosition {

@@ -24,8 +24,8 @@ bool fix_window_size(WindowHandle window, int width, int height) {
 }
 
 // freeglut takes the borders away itself on a full screen and puts the style
-// it found back afterwards.
-bool free_window_size(WindowHandle window) { return windows::window_from(window) != nullptr; }
+// it found, the fixed one, back afterwards: nothing to lift.
+bool free_window_size(WindowHandle) { return false; }
 
 // freeglut reports the client area's corner but moves the frame's corner.
 std::optional<WindowPosition> window_position(WindowHandle window) {
