@@ -29,9 +29,10 @@ bool returns(std::function<void()> body, std::chrono::milliseconds limit) {
     });
     const bool in_time = wait_until([&returned] { return returned->load(); }, limit);
     // A thread that returned is joined, so it has ended before the test goes
-    // on. Under Wine, a detached thread still on its way out while the next
-    // one is created can keep the new one from ever running (MinGW's thread
-    // library): the test would then wait in vain for it.
+    // on. With MinGW-w64's thread library (winpthreads, under Wine), a
+    // detached thread still on its way out when the next one is created can
+    // leave the new one never running, and the test would wait for it in
+    // vain; plain Win32 threads do not do this.
     if (in_time) {
         thread.join();
     } else {
