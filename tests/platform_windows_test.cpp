@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/unreported_keys.h"
 #include "platform/window_events.h"
+#include "platform/window_geometry.h"
 #include "platform/windows/window_handle.h"
 
 namespace tarnek::platform {
@@ -112,6 +113,29 @@ TEST_F(WindowsPlatform, DamageIsTakenOncePerPaint) {
     SendMessageA(window_, WM_PAINT, 0, 0);
     EXPECT_TRUE(take_window_damage());
     EXPECT_FALSE(take_window_damage());
+}
+
+// freeglut moves a window by its frame but reports its client area; the
+// position read here must be the one a move to it keeps.
+TEST(WindowsGeometry, FixedSizeKeepsTheClientAreaAndThePositionIsTheFramesCorner) {
+    HWND window = CreateWindowA("STATIC", "geometry", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(fix_window_size(windows::handle_of(window), 640, 400));
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+    EXPECT_EQ(style & WS_THICKFRAME, 0) << "no sizing border";
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "no maximise box";
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, 640);
+    EXPECT_EQ(client.bottom - client.top, 400);
+
+    SetWindowPos(window, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto position = window_position(windows::handle_of(window));
+    ASSERT_TRUE(position.has_value());
+    EXPECT_EQ(position->x, 120);
+    EXPECT_EQ(position->y, 90);
+    DestroyWindow(window);
 }
 
 TEST(WindowsProcess, ExecutableFolderBecomesTheWorkingDirectory) {
