@@ -140,6 +140,10 @@ void step_full_screen() {
         picture.size_freed = platform::free_window_size(window);
         glutPositionWindow(0, 0);
         glutFullScreen();
+        // Leaving a full screen leaves freeglut a resize to the window's size
+        // for its next round of work; asked for again before that round, the
+        // full screen would be shrunk by it. The screen's size replaces it.
+        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
     } else {
         glutLeaveFullScreen();
         glutPositionWindow(picture.window_left, picture.window_top);
