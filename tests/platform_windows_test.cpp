@@ -10,9 +10,9 @@
 
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "platform/unreported_keys.h"
 #include "platform/window_events.h"
 #include "platform/window_geometry.h"
+#include "platform/window_keys.h"
 #include "platform/windows/window_handle.h"
 
 namespace tarnek::platform {
@@ -31,17 +31,17 @@ protected:
                                 64, nullptr, nullptr, plain.hInstance, nullptr);
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(intercept_window_close(windows::handle_of(window_), [] { ++close_calls_; }));
-        ASSERT_TRUE(watch_unreported_keys(windows::handle_of(window_)));
+        ASSERT_EQ(watch_window_keys(windows::handle_of(window_)), WatchedKeys::unreported);
     }
 
     // Every key event the platform hands on, in order; the first drain names
     // the handler.
-    static std::vector<UnreportedKeyEvent>& handed_on() {
-        static std::vector<UnreportedKeyEvent> events;
+    static std::vector<WindowKeyEvent>& handed_on() {
+        static std::vector<WindowKeyEvent> events;
         return events;
     }
     static void drain() {
-        drain_unreported_keys([](UnreportedKeyEvent event) { handed_on().push_back(event); });
+        drain_window_keys([](WindowKeyEvent event) { handed_on().push_back(event); });
     }
 
     static void set_control_held(bool held) {
@@ -77,11 +77,14 @@ TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreHandedOnAtOnceInOrder) {
         {WM_SYSKEYUP, VK_SCROLL, false}, {WM_KEYDOWN, VK_CAPITAL, false},
         {WM_KEYDOWN, VK_F4, false},
     };
-    const UnreportedKeyEvent expected[] = {
-        {UnreportedKey::pause, true},       {UnreportedKey::pause, false},
-        {UnreportedKey::break_key, true},   {UnreportedKey::break_key, true},
-        {UnreportedKey::scroll_lock, true}, {UnreportedKey::scroll_lock, false},
-        {UnreportedKey::caps_lock, true},
+    const WindowKeyEvent expected[] = {
+        {KeyInput::control(ControlKey::pause), true},
+        {KeyInput::control(ControlKey::pause), false},
+        {KeyInput::control(ControlKey::break_key), true},
+        {KeyInput::control(ControlKey::break_key), true},
+        {KeyInput::control(ControlKey::scroll_lock), true},
+        {KeyInput::control(ControlKey::scroll_lock), false},
+        {KeyInput::control(ControlKey::caps_lock), true},
     };
     // Sent before any handler is named: kept for the first drain.
     SendMessageA(window_, WM_KEYDOWN, VK_PAUSE, 0);

@@ -20,26 +20,26 @@ struct Subclass {
     // drain) or while one is being handed over; after that each goes to the
     // handler from the window procedure at once, in its place among the keys
     // freeglut reports.
-    std::vector<UnreportedKeyEvent> keys;
-    UnreportedKeyHandler handler = nullptr;
+    std::vector<WindowKeyEvent> keys;
+    WindowKeyHandler handler = nullptr;
     bool handing_over = false;
 };
 Subclass subclass;
 
 bool control_held() { return GetKeyState(VK_CONTROL) < 0; }
 
-std::optional<UnreportedKey> unreported_key(WPARAM virtual_key) {
+std::optional<ControlKey> unreported_key(WPARAM virtual_key) {
     switch (virtual_key) {
         // Windows turns Ctrl+Pause into VK_CANCEL itself; the test of Ctrl
         // covers a keyboard driver that does not.
         case VK_PAUSE:
-            return control_held() ? UnreportedKey::break_key : UnreportedKey::pause;
+            return control_held() ? ControlKey::break_key : ControlKey::pause;
         case VK_CANCEL:
-            return UnreportedKey::break_key;
+            return ControlKey::break_key;
         case VK_SCROLL:
-            return UnreportedKey::scroll_lock;
+            return ControlKey::scroll_lock;
         case VK_CAPITAL:
-            return UnreportedKey::caps_lock;
+            return ControlKey::caps_lock;
         default:
             return std::nullopt;
     }
@@ -76,7 +76,7 @@ LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wpar
             if (subclass.collecting_keys) {
                 if (const auto key = unreported_key(wparam)) {
                     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-                    subclass.keys.push_back({*key, down});
+                    subclass.keys.push_back({KeyInput::control(*key), down});
                     hand_over_keys();
                 }
             }
@@ -104,7 +104,7 @@ void set_close_handler(CloseHandler on_close) { subclass.on_close = on_close; }
 
 void start_collecting_keys() { subclass.collecting_keys = true; }
 
-void drain_collected_keys(UnreportedKeyHandler handler) {
+void drain_collected_keys(WindowKeyHandler handler) {
     if (handler == nullptr) return;
     subclass.handler = handler;
     hand_over_keys();

@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "platform/unreported_keys.h"
 #include "platform/window_events.h"
+#include "platform/window_keys.h"
 
 namespace tarnek::platform::windows {
 
@@ -23,7 +23,7 @@ void start_collecting_keys();
 // Hands the key events collected so far to `handler`, oldest first, and
 // from then on every new one as the window procedure sees it, so that Pause,
 // Break and Scroll Lock keep their order among the keys freeglut reports.
-void drain_collected_keys(UnreportedKeyHandler handler);
+void drain_collected_keys(WindowKeyHandler handler);
 
 // True once after a WM_PAINT since the last call. Starts true.
 bool take_damage();
