@@ -47,7 +47,9 @@ def read_font():
 
 def read_palette():
     """The 16 colours of host/text_palette.h as (r, g, b)."""
-    body = re.search(r"text_palette = \{(.*?)\};", PALETTE_SOURCE.read_text(), re.S)
+    # The first brace list after the name holds the colours, however the
+    # array is spelled around it.
+    body = re.search(r"text_palette\b[^{]*\{(.*?)\}", PALETTE_SOURCE.read_text(), re.S)
     values = re.findall(r"0x([0-9A-Fa-f]{6})", body.group(1)) if body else []
     if len(values) != 16:
         sys.exit(f"{PALETTE_SOURCE}: expected 16 colours, found {len(values)}")
