@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/linux/message_box_focus.h"
 #include "platform/linux/message_box_owner.h"
 #include "platform/linux/sdl_library.h"
 #include "platform/native_message_box.h"
@@ -108,6 +109,7 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     data.colorScheme = nullptr;
 
     int pressed = -1;
+    const MessageBoxFocus focus(data.window != nullptr ? request.owner : 0);
     forking_for_box = true;
     const int shown = state.sdl->show_message_box(&data, &pressed);
     forking_for_box = false;
