@@ -16,9 +16,13 @@ namespace tarnek::platform {
 
 class MessageBoxFocus {
 public:
-    // Starts the watcher when `owner` is set and no window manager runs; does
-    // nothing when the watcher cannot be started.
-    explicit MessageBoxFocus(WindowHandle owner);
+    explicit MessageBoxFocus(WindowHandle owner) : owner_(owner) {}
+    // Starts the watcher, which gives up at once when a window manager runs.
+    // Called in the parent right after SDL has forked the box's process:
+    // a thread started before the fork could hold a lock of the allocator at
+    // the moment of the fork and leave the child stuck on it. Does nothing
+    // for no owner or when the thread cannot be started.
+    void start();
     // Stops the watcher and puts the focus back, once the box has closed.
     ~MessageBoxFocus();
     MessageBoxFocus(const MessageBoxFocus&) = delete;

@@ -62,8 +62,8 @@ std::optional<xcb_window_t> find_dialog(xcb_connection_t* connection, xcb_window
 
 }  // namespace
 
-MessageBoxFocus::MessageBoxFocus(WindowHandle owner) : owner_(owner) {
-    if (owner_ == 0) return;
+void MessageBoxFocus::start() {
+    if (owner_ == 0 || watcher_.joinable()) return;
     try {
         watcher_ = std::thread(&MessageBoxFocus::watch, this);
     } catch (const std::system_error&) {

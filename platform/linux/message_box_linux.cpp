@@ -29,11 +29,17 @@ namespace {
 
 // Set by a thread around its call into SDL's dialog, so that only the fork
 // SDL makes for a box is tied to its parent (thread-local: the forked child
-// keeps the forking thread's value).
+// keeps the forking thread's value), and the box's focus watcher, started in
+// the parent once that fork is done.
 thread_local bool forking_for_box = false;
+thread_local MessageBoxFocus* focus_after_fork = nullptr;
 
 // The process that shows the boxes; written once before the first box.
 pid_t box_parent = 0;
+
+void on_fork_in_parent() {
+    if (forking_for_box && focus_after_fork != nullptr) focus_after_fork->start();
+}
 
 void on_fork_in_child() {
     if (!forking_for_box) return;
@@ -56,7 +62,7 @@ BoxState& box_state() {
         made->sdl = sdl_library();
         if (made->sdl != nullptr) made->owner.emplace(*made->sdl);
         box_parent = getpid();
-        pthread_atfork(nullptr, nullptr, on_fork_in_child);
+        pthread_atfork(nullptr, on_fork_in_parent, on_fork_in_child);
         return made;
     }();
     return *state;
@@ -109,9 +115,11 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     data.colorScheme = nullptr;
 
     int pressed = -1;
-    const MessageBoxFocus focus(data.window != nullptr ? request.owner : 0);
+    MessageBoxFocus focus(data.window != nullptr ? request.owner : 0);
     forking_for_box = true;
+    focus_after_fork = &focus;
     const int shown = state.sdl->show_message_box(&data, &pressed);
+    focus_after_fork = nullptr;
     forking_for_box = false;
     if (shown != 0) return MessageAnswer::failed;
     return answer_of(pressed, asks);
