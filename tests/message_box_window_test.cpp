@@ -138,19 +138,23 @@ TEST(MessageBoxWindow, ProgramNameThatIsNotUtf8IsShownWithReplacementCharacters)
 }
 
 TEST(MessageBoxWindow, KilledDuringTheDialogLeavesNoWindowBehind) {
-    WindowHarness harness;
-    ASSERT_TRUE(harness.ok());
-    Started run = start(harness, tarnek);
-    ASSERT_NE(run.window, 0u);
-    ASSERT_TRUE(type_into_dialog(harness, run.window).has_value());
-    run.process->stop(SIGKILL);
-    const auto deadline = std::chrono::steady_clock::now() + exit_timeout;
-    while (!harness.top_level_windows().empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
+    for (const int signal_number : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal_number == SIGKILL ? "SIGKILL" : "SIGTERM");
+        WindowHarness harness;
+        ASSERT_TRUE(harness.ok());
+        Started run = start(harness, tarnek);
+        ASSERT_NE(run.window, 0u);
+        ASSERT_TRUE(type_into_dialog(harness, run.window).has_value());
+        run.process->stop(signal_number);
+        const auto deadline = std::chrono::steady_clock::now() + exit_timeout;
+        while (!harness.top_level_windows().empty() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+        std::string left;
+        for (const auto& window : harness.top_level_windows()) left += " '" + window.title + "'";
+        EXPECT_TRUE(left.empty()) << "still on the display:" << left;
     }
-    std::string left;
-    for (const auto& window : harness.top_level_windows()) left += " '" + window.title + "'";
-    EXPECT_TRUE(left.empty()) << "still on the display:" << left;
 }
 
 // A user allowed a single process can start none of TARNEK's threads. Root is
