@@ -1,7 +1,5 @@
 #include "platform/linux/message_box_owner.h"
 
-#include "platform/display_loss.h"
-
 namespace tarnek::platform {
 
 // SDL's video is started only to wrap the owner: it must leave the process
@@ -14,14 +12,7 @@ bool MessageBoxOwner::start_video() {
     sdl_.set_hint_with_priority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_OVERRIDE);
     // The owner is an X window, also on a Wayland desktop (through Xwayland).
     sdl_.set_hint_with_priority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-    if (sdl_.init_sub_system(SDL_INIT_VIDEO) != 0) return false;
-    // The wrapped window must not announce that it takes dropped files.
-    sdl_.event_state(SDL_DROPFILE, SDL_DISABLE);
-    sdl_.event_state(SDL_DROPTEXT, SDL_DISABLE);
-    // SDL's video opens a display connection of its own and may set Xlib's
-    // handlers; a lost display must still end the process the one way.
-    end_process_on_display_loss();
-    return true;
+    return sdl_.init_sub_system(SDL_INIT_VIDEO) == 0;
 }
 
 SDL_Window* MessageBoxOwner::window_for(WindowHandle owner) {

@@ -24,7 +24,6 @@ std::optional<SdlLibrary> load() {
     SdlLibrary sdl;
     const bool all = resolve(library, "SDL_SetHintWithPriority", sdl.set_hint_with_priority) &&
                      resolve(library, "SDL_InitSubSystem", sdl.init_sub_system) &&
-                     resolve(library, "SDL_EventState", sdl.event_state) &&
                      resolve(library, "SDL_CreateWindowFrom", sdl.create_window_from) &&
                      resolve(library, "SDL_ShowMessageBox", sdl.show_message_box);
     // Never closed: SDL keeps state for the life of the process.

@@ -13,7 +13,6 @@ namespace tarnek::platform {
 struct SdlLibrary {
     decltype(&SDL_SetHintWithPriority) set_hint_with_priority = nullptr;
     decltype(&SDL_InitSubSystem) init_sub_system = nullptr;
-    decltype(&SDL_EventState) event_state = nullptr;
     decltype(&SDL_CreateWindowFrom) create_window_from = nullptr;
     decltype(&SDL_ShowMessageBox) show_message_box = nullptr;
 };
