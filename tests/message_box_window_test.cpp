@@ -5,11 +5,11 @@
 // cannot start is reported.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -159,24 +159,32 @@ TEST(MessageBoxWindow, KilledDuringTheDialogLeavesNoWindowBehind) {
 
 // A user allowed a single process can start none of TARNEK's threads. Root is
 // not bound by that limit, so the program runs under an otherwise unused user
-// id. Without a display no box can be shown: the message goes to standard error.
+// id, from a copy in a folder that user can reach. Without a display no box
+// can be shown: the message goes to standard error.
 TEST(MessageBoxWindow, ThreadThatCannotStartIsReportedAndEndsWithStatusOne) {
-    char log_name[] = "/tmp/tarnek-thread-failure-XXXXXX";
-    const int log = mkstemp(log_name);
-    ASSERT_GE(log, 0);
-    close(log);
-    chmod(log_name, 0666);  // written by the unprivileged program
-    const std::string shell_command = "exec '" + tarnek + "' 2>'" + log_name + "'";
+    char folder_name[] = "/tmp/tarnek-thread-failure-XXXXXX";
+    ASSERT_NE(mkdtemp(folder_name), nullptr);
+    const std::filesystem::path folder = folder_name;
+    const std::filesystem::path program = folder / "tarnek";
+    const std::filesystem::path log = folder / "stderr";
+    std::filesystem::copy_file(tarnek, program);
+    std::ofstream(log).close();
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder, perms::owner_all | perms::group_read | perms::group_exec |
+                                             perms::others_read | perms::others_exec);
+    std::filesystem::permissions(log, perms::all);  // written by the unprivileged program
+
+    const std::string shell_command = "exec '" + program.string() + "' 2>'" + log.string() + "'";
     ChildProcess limited("/usr/bin/setpriv",
                          {"--reuid=64917", "--regid=64917", "--clear-groups", "/usr/bin/prlimit",
                           "--nproc=1", "--", "/bin/sh", "-c", shell_command},
                          {"DISPLAY="});
     ASSERT_TRUE(limited.started());
     EXPECT_EQ(limited.wait_for_exit(exit_timeout), 1);
-    std::ifstream written(log_name);
+    std::ifstream written(log);
     const std::string message{std::istreambuf_iterator<char>(written), {}};
-    std::remove(log_name);
     EXPECT_NE(message.find("A thread could not be started"), std::string::npos) << message;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
