@@ -175,15 +175,30 @@ TEST(MessageBoxWindow, ThreadThatCannotStartIsReportedAndEndsWithStatusOne) {
     std::filesystem::permissions(log, perms::all);  // written by the unprivileged program
 
     const std::string shell_command = "exec '" + program.string() + "' 2>'" + log.string() + "'";
-    ChildProcess limited("/usr/bin/setpriv",
-                         {"--reuid=64917", "--regid=64917", "--clear-groups", "/usr/bin/prlimit",
-                          "--nproc=1", "--", "/bin/sh", "-c", shell_command},
-                         {"DISPLAY="});
-    ASSERT_TRUE(limited.started());
-    EXPECT_EQ(limited.wait_for_exit(exit_timeout), 1);
-    std::ifstream written(log);
-    const std::string message{std::istreambuf_iterator<char>(written), {}};
-    EXPECT_NE(message.find("A thread could not be started"), std::string::npos) << message;
+    const std::vector<std::string> limited_command{"--reuid=64917",  "--regid=64917",
+                                                   "--clear-groups", "/usr/bin/prlimit",
+                                                   "--nproc=1",      "--",
+                                                   "/bin/sh",        "-c",
+                                                   shell_command};
+    {
+        ChildProcess limited("/usr/bin/setpriv", limited_command, {"DISPLAY="});
+        ASSERT_TRUE(limited.started());
+        EXPECT_EQ(limited.wait_for_exit(exit_timeout), 1);
+        std::ifstream written(log);
+        const std::string message{std::istreambuf_iterator<char>(written), {}};
+        EXPECT_NE(message.find("A thread could not be started"), std::string::npos) << message;
+    }
+    {
+        // With a display the message is a box (SDL, unable to fork, shows it itself).
+        WindowHarness harness;
+        ASSERT_TRUE(harness.ok());
+        auto limited = harness.launch("/usr/bin/setpriv", limited_command);
+        const auto box = harness.wait_for_message_box();
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->title, "Critical Error");
+        harness.answer_message_box(box->id, "Return");
+        EXPECT_EQ(limited->wait_for_exit(exit_timeout), 1);
+    }
     std::filesystem::remove_all(folder);
 }
 
