@@ -1,10 +1,12 @@
-// The keyboard for a message box on a display without a window manager.
+// The keyboard for a message box, with and without a window manager.
 //
-// A window manager gives a new dialog the keyboard and keeps it above its
-// owner. Without one nobody moves the focus, and SDL's dialog would leave the
-// keys with the program window. While a box is shown, a watcher finds the
-// dialog (mapped, transient for the owner) and gives it the focus once; when
-// the box is gone the focus goes back to where it was.
+// A window manager keeps a transient dialog above its owner, but may decline
+// to focus it when it appears (openbox does when the dialog maps late after
+// the last key). Without a manager nobody moves the focus at all, and SDL's
+// dialog would leave the keys with the program window. So while a box is
+// shown, a watcher finds the dialog (viewable, transient for the owner) and
+// asks the manager to activate it, or, without one, raises it and gives it
+// the focus itself, and gives the focus back when the box is gone.
 #pragma once
 
 #include <atomic>
@@ -17,8 +19,7 @@ namespace tarnek::platform {
 class MessageBoxFocus {
 public:
     explicit MessageBoxFocus(WindowHandle owner) : owner_(owner) {}
-    // Starts the watcher, which gives up at once when a window manager runs.
-    // Called in the parent right after SDL has forked the box's process:
+    // Starts the watcher. Called in the parent right after SDL has forked the box's process:
     // a thread started before the fork could hold a lock of the allocator at
     // the moment of the fork and leave the child stuck on it. Does nothing
     // for no owner or when the thread cannot be started.

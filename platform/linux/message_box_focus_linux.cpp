@@ -5,7 +5,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -47,17 +49,64 @@ bool is_viewable_dialog_of(xcb_connection_t* connection, xcb_window_t window, xc
     return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-std::optional<xcb_window_t> find_dialog(xcb_connection_t* connection, xcb_window_t root,
-                                        xcb_window_t owner) {
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    const auto reply = owned(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The top-level windows, newest last: the root's children, or under a window
+// manager (which puts each into a frame of its own) the clients it lists.
+std::vector<xcb_window_t> top_level_windows(xcb_connection_t* connection, xcb_window_t root,
+                                            bool managed) {
+    std::vector<xcb_window_t> windows;
+    if (managed) {
+        const auto list = owned(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, root, atom(connection, "_NET_CLIENT_LIST"),
+                             XCB_ATOM_WINDOW, 0, 1024),
+            nullptr));
+        if (list == nullptr) return windows;
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+        windows.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
+        return windows;
+    }
     const auto tree =
         owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
-    if (tree == nullptr) return std::nullopt;
+    if (tree == nullptr) return windows;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    for (int i = count - 1; i >= 0; --i) {  // top first: the newest dialog
-        if (is_viewable_dialog_of(connection, children[i], owner)) return children[i];
+    windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+    return windows;
+}
+
+std::optional<xcb_window_t> find_dialog(xcb_connection_t* connection, xcb_window_t root,
+                                        xcb_window_t owner, bool managed) {
+    const std::vector<xcb_window_t> windows = top_level_windows(connection, root, managed);
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (is_viewable_dialog_of(connection, *window, owner)) return *window;
     }
     return std::nullopt;
+}
+
+// Asks the window manager to activate the dialog, as an application asks for
+// its own window (EWMH _NET_ACTIVE_WINDOW, source 1): a manager may decline
+// to focus a new window on its own, for instance when it maps late.
+void request_activation(xcb_connection_t* connection, xcb_window_t root, xcb_window_t dialog,
+                        xcb_window_t owner) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = dialog;
+    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = owner;  // the application's active window
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 }  // namespace
@@ -88,26 +137,28 @@ void MessageBoxFocus::watch() {
     const xcb_window_t root = screens.data->root;
     const auto owner = static_cast<xcb_window_t>(owner_);
 
-    if (!window_manager_runs(connection, root)) {
-        const auto before =
-            owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        std::optional<xcb_window_t> dialog;
-        for (unsigned waited = 0;
-             !dialog && waited < give_up_ms && !box_closed_.load(std::memory_order_relaxed);
-             waited += poll_ms) {
-            dialog = find_dialog(connection, root, owner);
-            if (!dialog) sleep_ms(poll_ms);
-        }
-        if (dialog) {
-            const uint32_t top = XCB_STACK_MODE_ABOVE;
-            xcb_configure_window(connection, *dialog, XCB_CONFIG_WINDOW_STACK_MODE, &top);
-            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, *dialog, XCB_CURRENT_TIME);
-            xcb_flush(connection);
-            while (!box_closed_.load(std::memory_order_relaxed)) sleep_ms(poll_ms);
-            // The focus fell back to the root with the dialog; return it.
-            if (before != nullptr) {
-                xcb_set_input_focus(connection, before->revert_to, before->focus, XCB_CURRENT_TIME);
-            }
+    const bool managed = window_manager_runs(connection, root);
+    const auto before =
+        owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::optional<xcb_window_t> dialog;
+    for (unsigned waited = 0;
+         !dialog && waited < give_up_ms && !box_closed_.load(std::memory_order_relaxed);
+         waited += poll_ms) {
+        dialog = find_dialog(connection, root, owner, managed);
+        if (!dialog) sleep_ms(poll_ms);
+    }
+    if (dialog && managed) {
+        // The manager keeps the dialog above its owner and gives the focus back.
+        request_activation(connection, root, *dialog, owner);
+    } else if (dialog) {
+        const uint32_t top = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, *dialog, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, *dialog, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        while (!box_closed_.load(std::memory_order_relaxed)) sleep_ms(poll_ms);
+        // The focus fell back to the root with the dialog; return it.
+        if (before != nullptr) {
+            xcb_set_input_focus(connection, before->revert_to, before->focus, XCB_CURRENT_TIME);
         }
     }
     xcb_disconnect(connection);
