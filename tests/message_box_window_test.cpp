@@ -31,12 +31,22 @@ struct Started {
     WindowId window = 0;
 };
 
-// Starts `command` (TARNEK, or a shell that execs it) and waits for its window.
+// Starts `command` (TARNEK, or a shell that execs it) and waits for its window
+// to show the first prompt: only then does it take keys.
 Started start(WindowHarness& harness, const std::string& command,
               const std::vector<std::string>& arguments = {}) {
     Started started;
     started.process = harness.launch(command, arguments);
-    if (const auto window = harness.program_window()) started.window = *window;
+    const auto window = harness.program_window();
+    if (!window) return started;
+    const auto screen = harness.wait_for_screen(*window, [](const ScreenImage& image) {
+        return image.row_text(24) == "                 for GROUP 1?";
+    });
+    if (!screen.found) {
+        ADD_FAILURE() << "the window shows:\n" << screen.last.text();
+        return started;
+    }
+    started.window = *window;
     return started;
 }
 
