@@ -90,8 +90,10 @@ public:
     void type_text(WindowId window, const std::string& text);  // Shift as needed
     void press_key(WindowId window, const std::string& key);
     // Presses and releases each key in turn with no pause between them, so
-    // the program receives them as one burst (keys typed faster than it polls).
-    void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys);
+    // the program receives them as one burst (keys typed faster than it polls);
+    // or with `gap` between one key and the next.
+    void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys,
+                                 std::chrono::milliseconds gap = std::chrono::milliseconds(0));
     // Holds the keys down in order and lets them go in reverse (Alt_L + F4).
     void press_chord(WindowId window, const std::vector<std::string>& keys);
     // Presses (true) and releases (false) the keys in the order given, with the
@@ -115,6 +117,23 @@ public:
     bool no_message_box_within(std::chrono::milliseconds duration);
     // SDL's dialogs: "Return" picks the default (Yes or OK), "Escape" No.
     void answer_message_box(WindowId box, const std::string& key);
+
+    // Ownership, stacking and focus as the window manager and the server see
+    // them: WM_TRANSIENT_FOR; the managed clients bottom first
+    // (_NET_CLIENT_LIST_STACKING); the window with the keyboard focus.
+    std::optional<WindowId> transient_for(WindowId window);
+    std::vector<WindowId> stacking_order();
+    std::optional<WindowId> input_focus();
+    // Asks the window manager to activate the window, as a task bar does.
+    void activate(WindowId window);
+    // A key pressed and released wherever the keyboard focus is now.
+    void press_key_into_focus(const std::string& key);
+
+    // What another client can do to the program: destroy its window, or take
+    // the display away (the server is killed; the harness's own connection
+    // is closed first and every later call does nothing).
+    void destroy_window(WindowId window);
+    void kill_display();
 
 private:
     void focus(WindowId window);
