@@ -10,6 +10,7 @@
 
 #include "console/entry_check.h"
 #include "console/key_buffer.h"
+#include "console/page_listener.h"
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
@@ -218,7 +219,10 @@ void input_number(float& target) {
         raise_error(517);  // fatal: does not return
         return;
     }
+    PageListener* const listener = page_listener();
+    if (listener != nullptr) listener->entry_starting(page);
     NumberEntry(target, page, std::move(snapshot), std::move(work)).run();
+    if (listener != nullptr) listener->entry_finished();
 }
 
 }  // namespace tarnek

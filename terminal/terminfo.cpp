@@ -1,0 +1,22 @@
+#include "terminal/terminfo.h"
+
+#include <unistd.h>
+
+#include <curses.h>
+// After every other header: it defines the capability names as macros.
+#include <term.h>
+
+namespace tarnek {
+
+bool load_terminfo() {
+    int error = 0;
+    return setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+}
+
+std::string terminfo_string(const char* name) {
+    const char* const value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+}  // namespace tarnek
