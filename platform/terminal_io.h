@@ -25,6 +25,11 @@ void guard_terminal(std::string undo);
 // stops guarding. Safe to call more than once.
 void release_terminal();
 
+// The calling thread no longer takes the arithmetic-fault signal (SIGFPE)
+// sent to the process; another thread handles it. For the thread that must
+// stay free to show the fatal box the handler asks for.
+void leave_arithmetic_faults_to_other_threads();
+
 // Suspends the process the way the terminal's suspend key would (the host has
 // put the terminal back first) and returns once it is continued.
 void suspend_process();

@@ -221,6 +221,9 @@ void run_screen_mode(ProgramRoutine program) {
 
     platform::install_message_boxes(screen_message_box);
     start_program_threads(program, {{count_frame, nullptr}, false});
+    // Started threads keep SIGFPE: its handler shows the fatal box through
+    // this thread, which must not be the one it interrupts.
+    platform::leave_arithmetic_faults_to_other_threads();
 
     RunControl& control = run_control();
     for (;;) {

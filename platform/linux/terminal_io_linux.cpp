@@ -1,4 +1,5 @@
 // The terminal on POSIX: termios for the modes, sigaction for the guard.
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,6 +67,13 @@ void guard_terminal(std::string undo) {
 void release_terminal() {
     if (!guard.guarding.exchange(false)) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &guard.saved_modes);
+}
+
+void leave_arithmetic_faults_to_other_threads() {
+    sigset_t faults;
+    sigemptyset(&faults);
+    sigaddset(&faults, SIGFPE);
+    pthread_sigmask(SIG_BLOCK, &faults, nullptr);
 }
 
 void suspend_process() {
