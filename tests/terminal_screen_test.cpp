@@ -86,9 +86,30 @@ std::vector<std::vector<PaneCell>> final_page(const std::vector<std::string>& ro
 const std::string first_prompt = "                 for GROUP 1? ";
 const std::string closing = "Press any key to continue";
 
+// The prompts, as their rows read while they wait (trailing space dropped).
+const std::vector<std::string> prompts = {
+    "                 for GROUP 1?",
+    "                 for GROUP 2?",
+    "                 for the Complete Sample?",
+    "Please Enter the Sample Size for GROUP 1?",
+    "Please Enter the Sample Size for GROUP 2?",
+    "Please Enter the Standard Deviation for Predictor X in the Sample?",
+    "Please Enter the Standard Deviation for Predictor X in the Population?",
+};
+
+// Types each answer once its prompt waits with the cursor after it: keys typed
+// ahead would wait in the 15-key buffer, and beyond it they are dropped.
 void answer(TmuxPane& pane, const std::vector<std::string>& answers) {
-    for (const std::string& value : answers) {
-        pane.type(value);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        ASSERT_TRUE(pane.wait_until([&] {
+            const TmuxPane::Cursor cursor = pane.cursor();
+            const PaneRows rows = pane.rows();
+            return cursor.visible && cursor.row >= 1 &&
+                   rows.size() >= static_cast<std::size_t>(cursor.row) &&
+                   testing::row_text(trimmed(rows[static_cast<std::size_t>(cursor.row - 1)])) ==
+                       prompts[i];
+        })) << prompts[i];
+        pane.type(answers[i]);
         pane.send_keys("Enter");
     }
 }

@@ -190,6 +190,8 @@ bool TmuxPane::wait_for(const std::string& text) {
     return poll_until([&] { return tmux("capture-pane -p").find(text) != std::string::npos; });
 }
 
+bool TmuxPane::wait_until(const std::function<bool()>& condition) { return poll_until(condition); }
+
 bool TmuxPane::wait_for_gone(const std::string& text) {
     return poll_until([&] { return tmux("capture-pane -p").find(text) == std::string::npos; });
 }

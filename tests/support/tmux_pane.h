@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     // Waits (up to a generous limit) until the screen shows `text`; false if
     // it never did. wait_for_gone likewise until it no longer does.
     bool wait_for(const std::string& text);
+    // Waits likewise until `condition` holds.
+    bool wait_until(const std::function<bool()>& condition);
     bool wait_for_gone(const std::string& text);
 
     // The program's process id (once it has started).
