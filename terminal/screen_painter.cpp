@@ -70,14 +70,15 @@ ScreenPainter::ScreenPainter() {
 }
 
 void ScreenPainter::draw_cell(int index, ScreenCell cell, bool phase) const {
-    int foreground = cell.attribute & 15;
+    const int foreground = cell.attribute & 15;
     const int background = (cell.attribute >> 4) & 7;
     const bool blinks = (cell.attribute & 0x80) != 0;
     attr_t attributes = A_NORMAL;
+    std::uint8_t code = cell.code;
     if (blinks && looks_.blink) {
         attributes |= A_BLINK;
     } else if (blinks && phase) {
-        foreground = background;  // the window hides the glyph in this phase
+        code = ' ';  // the window hides the glyph in this phase: background only
     }
     int pair = 0;
     switch (looks_.depth) {
@@ -94,7 +95,7 @@ void ScreenPainter::draw_cell(int index, ScreenCell cell, bool phase) const {
             if (background != 0) attributes |= A_REVERSE;
             break;
     }
-    const char32_t glyph = cp437_unicode[cell.code];
+    const char32_t glyph = cp437_unicode[code];
     const wchar_t text[2] = {looks_.unicode || glyph < 0x80 ? static_cast<wchar_t>(glyph) : L'?',
                              L'\0'};
     cchar_t shown;

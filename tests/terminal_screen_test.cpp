@@ -146,6 +146,21 @@ TEST(TerminalScreen, TheWorkedExampleEndsOnItsFinalPageAndAKey) {
     expect_clean_end(pane, 0);
 }
 
+TEST(TerminalScreen, WithoutABlinkOfItsOwnBlinkingTextComesAndGoesWithTheBlinkPhase) {
+    // xterm-r6 has no blink (and no colour); the window's phases decide.
+    TmuxPane pane(TARNEK_TERM_EXECUTABLE, "", "xterm-r6");
+    answer(pane, {"0.3", "0.1", "0.2", "60", "60", "1", "1"});
+    ASSERT_TRUE(pane.wait_for(closing));
+    const std::string power = "*** Estimated Power = .1809371 ***";
+    EXPECT_TRUE(pane.wait_for_gone(power));
+    EXPECT_TRUE(pane.wait_for(power));
+    EXPECT_TRUE(pane.wait_for_gone(power));
+    EXPECT_NE(pane.capture().find("Press any key to continue"), std::string::npos);
+    for (const testing::PaneCell& cell : pane.rows()[21]) EXPECT_FALSE(cell.blink);
+    pane.type("x");
+    expect_clean_end(pane, 0);
+}
+
 TEST(TerminalScreen, TypingShowsOnlyAcceptedKeysAndBackspaceTakesOneBack) {
     TmuxPane pane(TARNEK_TERM_EXECUTABLE);
     ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
