@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -159,6 +161,24 @@ TEST(TerminalScreen, WithoutABlinkOfItsOwnBlinkingTextComesAndGoesWithTheBlinkPh
     for (const testing::PaneCell& cell : pane.rows()[21]) EXPECT_FALSE(cell.blink);
     pane.type("x");
     expect_clean_end(pane, 0);
+}
+
+TEST(TerminalScreen, ATerminalWithDirectColourGetsThePalettesOwnRgb) {
+    if (std::system("infocmp xterm-direct >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no terminfo entry xterm-direct (Debian ncurses-term)";
+    }
+    TmuxPane pane(TARNEK_TERM_EXECUTABLE, "", "xterm-direct");
+    ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
+    const PaneRows rows = pane.rows();
+    ASSERT_GE(rows.size(), 24u);
+    constexpr int bright_white = 0x1000000 | 0xFFFFFF;  // VGA colour 15
+    for (const std::size_t r : {std::size_t{2}, std::size_t{23}}) {
+        for (const PaneCell& cell : trimmed(rows[r])) {
+            if (cell.glyph == " ") continue;  // a space shows no foreground
+            EXPECT_EQ(cell.foreground, bright_white) << "row " << r + 1 << " " << cell.glyph;
+            EXPECT_TRUE(cell.background == 0 || cell.background == 0x1000000) << "row " << r + 1;
+        }
+    }
 }
 
 TEST(TerminalScreen, TypingShowsOnlyAcceptedKeysAndBackspaceTakesOneBack) {
