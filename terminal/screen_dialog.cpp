@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "terminal/screen_painter.h"
 
 namespace tarnek {
 
@@ -29,13 +30,16 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // Black on grey for the box, bright white on blue for the chosen button: the
-// look of a text-mode dialog, in pairs the painter already made.
-int box_pair(int foreground, int background) { return 1 + foreground + 16 * background; }
+// look of a text-mode dialog, in the colours the painter set up.
+attr_t shown_as(const CursesLook& look) {
+    return static_cast<attr_t>(COLOR_PAIR(look.pair)) | static_cast<attr_t>(look.attributes);
+}
 
 void draw_box(WINDOW* box, const platform::MessageBoxRequest& request, bool asks, bool yes_selected,
-              bool coloured) {
+              const ScreenPainter& painter) {
+    const bool coloured = painter.looks().depth != ColourDepth::none;
     const int width = getmaxx(box);
-    if (coloured) wbkgd(box, COLOR_PAIR(box_pair(0, 7)));
+    if (coloured) wbkgd(box, shown_as(painter.look_of(0, 7)));
     werase(box);
     box_set(box, nullptr, nullptr);
     const std::string caption = " " + request.caption + " ";
@@ -49,7 +53,7 @@ void draw_box(WINDOW* box, const platform::MessageBoxRequest& request, bool asks
     const int button_row = static_cast<int>(lines.size()) + 3;
     const auto button = [&](int col, const char* label, bool chosen) {
         const attr_t look =
-            chosen ? (coloured ? COLOR_PAIR(box_pair(15, 1)) : A_REVERSE) : A_NORMAL;
+            chosen ? (coloured ? shown_as(painter.look_of(15, 1)) : A_REVERSE) : A_NORMAL;
         wattron(box, look);
         mvwaddstr(box, button_row, col, label);
         wattroff(box, look);
@@ -112,7 +116,8 @@ DialogStep dialog_key(const TerminalKey& key, bool asks, bool yes_selected) {
 }
 
 platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& request,
-                                          KeyReader read_key, PageRedraw redraw_page) {
+                                          const ScreenPainter& painter, KeyReader read_key,
+                                          PageRedraw redraw_page) {
     const bool asks = request.buttons == platform::MessageButtons::yes_no;
     const std::vector<std::string> lines = lines_of(request.text);
     std::size_t widest = request.caption.size() + 2;
@@ -121,11 +126,10 @@ platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& req
     const int height = static_cast<int>(lines.size()) + 5;
     WINDOW* const box = newwin(height, width, (page_rows - height) / 2, (page_columns - width) / 2);
     if (box == nullptr) return platform::MessageAnswer::failed;
-    const bool coloured = has_colors() && COLOR_PAIRS > 128;
     bool yes_selected = true;
     curs_set(0);
     for (;;) {
-        draw_box(box, request, asks, yes_selected, coloured);
+        draw_box(box, request, asks, yes_selected, painter);
         doupdate();
         const TerminalKey key = read_key();
         if (key.action == TerminalKey::Action::resize) {

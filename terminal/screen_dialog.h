@@ -48,7 +48,9 @@ DialogStep dialog_key(const TerminalKey& key, bool asks, bool yes_selected);
 // page back after a resize.
 using KeyReader = TerminalKey (*)();
 using PageRedraw = void (*)();
+class ScreenPainter;
 platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& request,
-                                          KeyReader read_key, PageRedraw redraw_page);
+                                          const ScreenPainter& painter, KeyReader read_key,
+                                          PageRedraw redraw_page);
 
 }  // namespace tarnek

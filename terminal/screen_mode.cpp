@@ -119,11 +119,6 @@ TerminalKey read_key() {
     return key_from_character(27, false);
 }
 
-TerminalKey read_dialog_key() {
-    const TerminalKey key = read_key();
-    return key;
-}
-
 // One keystroke through the key handlers, with the modifiers pressed around it
 // as the window system would report them.
 void press(const TerminalKey& key) {
@@ -192,7 +187,7 @@ void serve_dialog() {
     DialogExchange& exchange = dialog_exchange();
     if (exchange.state.load(std::memory_order_acquire) != DialogExchange::asked) return;
     const platform::MessageBoxRequest& request = *exchange.request;
-    exchange.answer = run_screen_dialog(request, read_dialog_key, redraw_all);
+    exchange.answer = run_screen_dialog(request, *screen().painter, read_key, redraw_all);
     screen().painter->forget();
     if (request.buttons == platform::MessageButtons::ok) {
         // Only the fatal errors show an OK box, and the process ends right

@@ -22,36 +22,39 @@ bool has_string(const char* name) { return !terminfo_string(name).empty(); }
 
 ColourDepth colour_depth() {
     if (!has_colors() || start_color() != OK) return ColourDepth::none;
-    if (COLORS >= direct_colours && COLOR_PAIRS > vga_colours * vga_backgrounds) {
-        return ColourDepth::direct;
-    }
-    if (COLORS >= vga_colours && COLOR_PAIRS > vga_colours * vga_backgrounds) {
-        return ColourDepth::sixteen;
-    }
-    if (COLORS >= 8 && COLOR_PAIRS > 8 * vga_backgrounds) return ColourDepth::eight;
+    const bool all_pairs = COLOR_PAIRS > vga_colours * vga_backgrounds;
+    if (COLORS >= direct_colours && all_pairs) return ColourDepth::direct;
+    if (COLORS >= vga_colours && all_pairs) return ColourDepth::sixteen;
+    if (COLORS >= 8 && COLOR_PAIRS >= 8 * vga_backgrounds) return ColourDepth::eight;
     return ColourDepth::none;
 }
 
-// One pair for each foreground 0-15 on each background 0-7.
-int pair_of(int foreground, int background) { return 1 + foreground + vga_colours * background; }
+// With 16 colours or more: one pair for each foreground 0-15 on each
+// background 0-7. With 8: one for each of the eight on each background, the
+// bright foregrounds drawn bold; the pair of black on black is the terminal's
+// own pair 0, which nothing on TARNEK's page uses.
+int pair_of(ColourDepth depth, int foreground, int background) {
+    if (depth == ColourDepth::eight) return (foreground & 7) + 8 * background;
+    return 1 + foreground + vga_colours * background;
+}
 
 void make_pairs(ColourDepth depth) {
     for (int bg = 0; bg < vga_backgrounds; ++bg) {
         for (int fg = 0; fg < vga_colours; ++fg) {
+            const int pair = pair_of(depth, fg, bg);
             switch (depth) {
                 case ColourDepth::direct:
                     init_extended_pair(
-                        pair_of(fg, bg),
-                        static_cast<int>(text_palette[static_cast<std::size_t>(fg)]),
+                        pair, static_cast<int>(text_palette[static_cast<std::size_t>(fg)]),
                         static_cast<int>(text_palette[static_cast<std::size_t>(bg)]));
                     break;
                 case ColourDepth::sixteen:
-                    init_pair(static_cast<short>(pair_of(fg, bg)), curses_colour(fg),
-                              curses_colour(bg));
+                    init_pair(static_cast<short>(pair), curses_colour(fg), curses_colour(bg));
                     break;
                 case ColourDepth::eight:
-                    init_pair(static_cast<short>(pair_of(fg, bg)), curses_colour(fg & 7),
-                              curses_colour(bg));
+                    if (fg < 8 && pair != 0) {
+                        init_pair(static_cast<short>(pair), curses_colour(fg), curses_colour(bg));
+                    }
                     break;
                 case ColourDepth::none:
                     return;
@@ -69,6 +72,20 @@ ScreenPainter::ScreenPainter() {
     make_pairs(looks_.depth);
 }
 
+CursesLook ScreenPainter::look_of(int foreground, int background) const {
+    CursesLook look;
+    if (looks_.depth == ColourDepth::none) {
+        if (background != 0) look.attributes |= A_REVERSE;
+    } else {
+        look.pair = pair_of(looks_.depth, foreground, background);
+    }
+    if (foreground >= 8 &&
+        (looks_.depth == ColourDepth::none || looks_.depth == ColourDepth::eight)) {
+        look.attributes |= A_BOLD;
+    }
+    return look;
+}
+
 void ScreenPainter::draw_cell(int index, ScreenCell cell, bool phase) const {
     const int foreground = cell.attribute & 15;
     const int background = (cell.attribute >> 4) & 7;
@@ -80,26 +97,13 @@ void ScreenPainter::draw_cell(int index, ScreenCell cell, bool phase) const {
     } else if (blinks && phase) {
         code = ' ';  // the window hides the glyph in this phase: background only
     }
-    int pair = 0;
-    switch (looks_.depth) {
-        case ColourDepth::direct:
-        case ColourDepth::sixteen:
-            pair = pair_of(foreground, background);
-            break;
-        case ColourDepth::eight:
-            pair = pair_of(foreground, background);
-            if (foreground >= 8) attributes |= A_BOLD;
-            break;
-        case ColourDepth::none:
-            if (foreground >= 8) attributes |= A_BOLD;
-            if (background != 0) attributes |= A_REVERSE;
-            break;
-    }
+    const CursesLook look = look_of(foreground, background);
+    attributes |= look.attributes;
     const char32_t glyph = cp437_unicode[code];
     const wchar_t text[2] = {looks_.unicode || glyph < 0x80 ? static_cast<wchar_t>(glyph) : L'?',
                              L'\0'};
     cchar_t shown;
-    setcchar(&shown, text, attributes, static_cast<short>(pair), nullptr);
+    setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
     mvadd_wch(index / screen_columns, index % screen_columns, &shown);
 }
 

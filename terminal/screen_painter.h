@@ -31,6 +31,13 @@ constexpr short curses_colour(int vga) {
     return static_cast<short>(ansi_of_vga[static_cast<std::size_t>(vga & 7)] + (vga >= 8 ? 8 : 0));
 }
 
+// How curses draws one VGA colour combination: a colour pair and the
+// attributes (bold for a bright foreground on an 8-colour terminal).
+struct CursesLook {
+    int pair = 0;
+    unsigned attributes = 0;  // curses attr_t bits
+};
+
 class ScreenPainter {
 public:
     // Reads the terminal's looks and sets up its colour pairs (after
@@ -38,6 +45,9 @@ public:
     ScreenPainter();
 
     const TerminalLooks& looks() const { return looks_; }
+
+    // VGA foreground 0-15 on background 0-7 as this terminal shows it.
+    CursesLook look_of(int foreground, int background) const;
 
     // The next paint draws every cell (after a clear, a resize, a suspend).
     void forget() { valid_ = false; }
