@@ -158,7 +158,9 @@ TEST(TerminalScreen, WithoutABlinkOfItsOwnBlinkingTextComesAndGoesWithTheBlinkPh
     EXPECT_TRUE(pane.wait_for(power));
     EXPECT_TRUE(pane.wait_for_gone(power));
     EXPECT_NE(pane.capture().find("Press any key to continue"), std::string::npos);
-    for (const testing::PaneCell& cell : pane.rows()[21]) EXPECT_FALSE(cell.blink);
+    const PaneRows rows = pane.rows();
+    ASSERT_GE(rows.size(), 22u);
+    for (const PaneCell& cell : rows[21]) EXPECT_FALSE(cell.blink);
     pane.type("x");
     expect_clean_end(pane, 0);
 }
