@@ -189,13 +189,17 @@ void serve_dialog() {
     const platform::MessageBoxRequest& request = *exchange.request;
     exchange.answer = run_screen_dialog(request, *screen().painter, read_key, redraw_all);
     screen().painter->forget();
-    if (request.buttons == platform::MessageButtons::ok) {
-        // Only the fatal errors show an OK box, and the process ends right
-        // after it: the terminal goes back before the answer does.
-        give_terminal_back();
-        exchange.closed.store(true, std::memory_order_release);
+    if (request.buttons != platform::MessageButtons::ok) {
+        exchange.state.store(DialogExchange::answered, std::memory_order_release);
+        return;
     }
+    // Only the fatal errors show an OK box, and the thread that asked ends the
+    // process right after it: the terminal goes back before the answer does,
+    // and this thread touches it no more.
+    give_terminal_back();
+    exchange.closed.store(true, std::memory_order_release);
     exchange.state.store(DialogExchange::answered, std::memory_order_release);
+    for (;;) platform::sleep_ms(parked_sleep_ms);
 }
 
 }  // namespace
