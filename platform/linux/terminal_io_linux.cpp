@@ -60,7 +60,7 @@ void guard_terminal(std::string undo) {
     struct sigaction action {};
     action.sa_handler = on_guarded_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int signal_number : guarded_signals) sigaction(signal_number, &action, nullptr);
 }
 
