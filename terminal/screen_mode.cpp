@@ -50,11 +50,22 @@ ScreenState& screen() {
     return *state;
 }
 
-// Leaves the alternate screen, shows the cursor, plain colours, keypad off:
-// what endwin does, as bytes a signal handler can write.
+// The window's cursor is a line at the foot of the cell, blinking: the
+// terminal's blinking underline cursor, where terminfo can set its shape
+// (the extended Ss; Se puts the terminal's own shape back).
+constexpr int blinking_underline = 3;
+
+// Leaves the alternate screen, shows the cursor in its own shape, plain
+// colours, keypad off: what endwin does, as bytes a signal handler can write.
 std::string undo_sequence() {
-    return terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmkx") +
-           terminfo_string("rmcup");
+    return terminfo_string("Se") + terminfo_string("sgr0") + terminfo_string("cnorm") +
+           terminfo_string("rmkx") + terminfo_string("rmcup");
+}
+
+void write_to_terminal(const std::string& bytes) {
+    if (bytes.empty()) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
 }
 
 void start_curses() {
@@ -67,9 +78,11 @@ void start_curses() {
     set_escdelay(escape_delay_ms);
     timeout(key_wait_ms);
     curs_set(0);
+    write_to_terminal(terminfo_string("Ss", blinking_underline));
 }
 
 void give_terminal_back() {
+    write_to_terminal(terminfo_string("Se"));
     endwin();
     platform::release_terminal();
 }
@@ -150,6 +163,7 @@ void suspend() {
     platform::suspend_process();
     platform::guard_terminal(screen().undo);
     reset_prog_mode();
+    write_to_terminal(terminfo_string("Ss", blinking_underline));
     redraw_all();
 }
 

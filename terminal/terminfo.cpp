@@ -19,4 +19,11 @@ std::string terminfo_string(const char* name) {
     return value;
 }
 
+std::string terminfo_string(const char* name, int number) {
+    const std::string format = terminfo_string(name);
+    if (format.empty()) return {};
+    const char* const filled = tiparm(format.c_str(), number);
+    return filled == nullptr ? std::string{} : std::string(filled);
+}
+
 }  // namespace tarnek

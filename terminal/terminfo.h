@@ -14,4 +14,7 @@ bool load_terminfo();
 // A string capability; empty when the terminal has none.
 std::string terminfo_string(const char* name);
 
+// A string capability with one number filled in; empty when there is none.
+std::string terminfo_string(const char* name, int number);
+
 }  // namespace tarnek
