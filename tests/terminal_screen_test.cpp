@@ -6,6 +6,8 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -240,6 +242,35 @@ TEST(TerminalScreen, CtrlCEndsAtAPromptWithStatusZero) {
     pane.type("0.2");
     pane.send_keys("C-c");
     expect_clean_end(pane, 0);
+}
+
+// The process's state letter from /proc (T while stopped).
+char process_state(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+TEST(TerminalScreen, CtrlZHandsTheTerminalBackAndFgBringsThePageBack) {
+    TmuxPane pane(TARNEK_TERM_EXECUTABLE, "", "", TmuxPane::Shell::job_control);
+    ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
+    const int pid = pane.pid();
+    pane.type("0.2");
+    pane.send_keys("C-z");
+    ASSERT_TRUE(pane.wait_until([&] { return process_state(pid) == 'T'; }));
+    ASSERT_TRUE(pane.wait_for("Stopped"));
+    EXPECT_EQ(pane.capture().find("TARNEK"), std::string::npos);
+    EXPECT_EQ(pane.modes_in_shell(), pane.modes_before());
+    pane.type("fg");
+    pane.send_keys("Enter");
+    ASSERT_TRUE(pane.wait_for(first_prompt + "0.2"));
+    std::vector<std::vector<PaneCell>> page = first_screen();
+    page[23] = expected_row(first_prompt + "0.2", 15);
+    EXPECT_EQ(page_differences(pane.rows(), page), "");
+    pane.send_keys("C-c");
+    EXPECT_EQ(pane.wait_for_status(), 0);
+    EXPECT_EQ(pane.modes_after(), pane.modes_before());
 }
 
 TEST(TerminalScreen, ATerminalTooSmallGetsANoticeAndThePageComesBack) {

@@ -82,7 +82,9 @@ void suspend_process() {
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &previous);
-    raise(SIGTSTP);  // returns once the shell continues the process
+    // To the whole process group, as the terminal's key would send it, so that
+    // the shell sees its job stop; returns once the job is continued.
+    kill(0, SIGTSTP);
     sigaction(SIGTSTP, &previous, nullptr);
 }
 

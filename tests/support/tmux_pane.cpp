@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 constexpr auto pane_wait_limit = std::chrono::seconds(20);
 constexpr auto pane_poll = std::chrono::milliseconds(20);
 
-std::string quoted(const std::string& text) {
+std::string shell_quoted(const std::string& text) {
     std::string out = "'";
     for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
@@ -141,7 +141,7 @@ std::string row_text(const std::vector<PaneCell>& row) {
 }
 
 TmuxPane::TmuxPane(const std::string& program, const std::string& arguments,
-                   const std::string& term) {
+                   const std::string& term, Shell shell) {
     static std::atomic<int> panes{0};
     const std::string name =
         "tarnek-pane-" + std::to_string(getpid()) + "-" + std::to_string(panes++);
@@ -150,11 +150,28 @@ TmuxPane::TmuxPane(const std::string& program, const std::string& arguments,
     fs::create_directories(folder_);
     const std::string f = folder_.string();
     const std::string set_term = term.empty() ? "" : "TERM=" + term + " ";
-    const std::string script = "stty -g >'" + f + "/before'; " + set_term + "sh -c 'echo $$ >\"" +
-                               f + "/pid\"; exec \"$0\" \"$@\"' " + quoted(program) + " " +
-                               arguments + "; echo $? >'" + f + "/status.tmp'; stty -g >'" + f +
-                               "/after'; mv '" + f + "/status.tmp' '" + f + "/status'; sleep 600";
-    tmux("-f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 " + quoted(script));
+    const std::string run = "stty -g >'" + f + "/before'; " + set_term + "sh -c 'echo $$ >\"" + f +
+                            "/pid\"; exec \"$0\" \"$@\"' " + shell_quoted(program) + " " +
+                            arguments + "; echo $? >'" + f + "/status.tmp'; stty -g >'" + f +
+                            "/after'; mv '" + f + "/status.tmp' '" + f + "/status'";
+    const std::string session = "-f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 ";
+    if (shell == Shell::plain) {
+        tmux(session + shell_quoted(run + "; sleep 600"));
+        return;
+    }
+    // The run as one job of an interactive shell, in a subshell so that the
+    // commands after the program still run once the job is continued.
+    tmux(session + shell_quoted("PS1='$ ' exec bash --norc --noprofile -i"));
+    type("(" + run + ")");
+    send_keys("Enter");
+}
+
+std::string TmuxPane::modes_in_shell() {
+    const fs::path path = folder_ / "shell_modes";
+    type("stty -g >'" + path.string() + "'");
+    send_keys("Enter");
+    if (!poll_until([&] { return !read_file(path).empty(); })) return {};
+    return read_file(path);
 }
 
 TmuxPane::~TmuxPane() {
@@ -168,7 +185,7 @@ std::string TmuxPane::tmux(const std::string& arguments) {
 }
 
 void TmuxPane::send_keys(const std::string& keys) { tmux("send-keys " + keys); }
-void TmuxPane::type(const std::string& text) { tmux("send-keys -l -- " + quoted(text)); }
+void TmuxPane::type(const std::string& text) { tmux("send-keys -l -- " + shell_quoted(text)); }
 void TmuxPane::resize(int columns, int rows) {
     tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }

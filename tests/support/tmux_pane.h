@@ -37,10 +37,14 @@ std::string row_text(const std::vector<PaneCell>& row);
 
 class TmuxPane {
 public:
+    // How the program is started: by a plain shell command (no job control:
+    // Ctrl+Z stops nothing), or as a job typed into an interactive bash.
+    enum class Shell { plain, job_control };
+
     // Starts `program` (with `arguments`, a shell word list) in an 80 x 25
     // pane with LANG=C.UTF-8 and TERM as tmux sets it, or `term` if given.
     explicit TmuxPane(const std::string& program, const std::string& arguments = "",
-                      const std::string& term = "");
+                      const std::string& term = "", Shell shell = Shell::plain);
     ~TmuxPane();
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;
@@ -76,6 +80,9 @@ public:
     // stty -g before the program started and after it ended.
     std::string modes_before();
     std::string modes_after();
+    // With job control, while the program is stopped: stty -g as the shell
+    // runs it (typed at its prompt).
+    std::string modes_in_shell();
 
 private:
     std::string tmux(const std::string& arguments);
