@@ -29,14 +29,14 @@ enum class InputState : std::uint8_t { checking, taking_back, waiting, finishing
 // echoed and checked.
 enum class KeyAction : std::uint8_t { finish, take_back, tab, bell, ignore, echo };
 
-struct KeyRow {
+struct KeyActionRow {
     std::uint8_t code;
     KeyAction action;
 };
 
 // Keys 10, 11, 12 and 28-31 are printing's cursor and clearing codes; they
 // are dropped rather than echoed.
-constexpr std::array<KeyRow, 11> key_table{{
+constexpr std::array<KeyActionRow, 11> key_actions{{
     {13, KeyAction::finish},    // Enter
     {8, KeyAction::take_back},  // Backspace
     {9, KeyAction::tab},        // Tab
@@ -51,7 +51,7 @@ constexpr std::array<KeyRow, 11> key_table{{
 }};
 
 constexpr KeyAction action_for(std::uint8_t code) {
-    for (const KeyRow& row : key_table) {
+    for (const KeyActionRow& row : key_actions) {
         if (row.code == code) return row.action;
     }
     return KeyAction::echo;
