@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/key_input.h"
+#include "platform/key_input.h"
 
 namespace tarnek {
 
