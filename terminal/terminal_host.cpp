@@ -29,7 +29,7 @@ Mode mode_from(int argc, char** argv) {
             std::fwrite(usage.data(), 1, usage.size(), stdout);
             platform::end_process(0);
         } else if (argument == "--version") {
-            std::puts("tarnek-term 1.0");
+            std::puts("tarnek-term " TARNEK_VERSION);
             platform::end_process(0);
         } else {
             std::fprintf(stderr, "tarnek-term: unknown option '%s'\n", argv[i]);
