@@ -124,6 +124,15 @@ platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& req
     for (const std::string& line : lines) widest = std::max(widest, line.size());
     const int width = std::min(static_cast<int>(widest) + 2 * box_margin, page_columns);
     const int height = static_cast<int>(lines.size()) + 5;
+    // A box is only put over the whole page: while the terminal is too small
+    // for it, the notice stays and the box waits.
+    while (LINES < page_rows || COLS < page_columns) {
+        redraw_page();
+        const TerminalKey key = read_key();
+        if (key.action == TerminalKey::Action::end_program) {
+            return asks ? platform::MessageAnswer::no : platform::MessageAnswer::ok;
+        }
+    }
     WINDOW* const box = newwin(height, width, (page_rows - height) / 2, (page_columns - width) / 2);
     if (box == nullptr) return platform::MessageAnswer::failed;
     bool yes_selected = true;

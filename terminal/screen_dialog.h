@@ -43,9 +43,10 @@ struct DialogStep {
 };
 DialogStep dialog_key(const TerminalKey& key, bool asks, bool yes_selected);
 
-// Terminal thread: draws the box over the page and waits for its answer.
-// `read_key` gives the next key (blocking briefly); `redraw_page` puts the
-// page back after a resize.
+// Terminal thread: draws the box over the page and waits for its answer;
+// while the terminal is too small for the page it waits for it to grow.
+// `read_key` gives the next key (blocking briefly); `redraw_page` draws the
+// page, or the notice of a small terminal.
 using KeyReader = TerminalKey (*)();
 using PageRedraw = void (*)();
 class ScreenPainter;
