@@ -131,10 +131,11 @@ TEST(TerminalScreen, TheFirstScreenCellForCellWithTheCursorAtTheFirstPrompt) {
     TmuxPane pane(TARNEK_TERM_EXECUTABLE);
     ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
     EXPECT_EQ(page_differences(pane.rows(), first_screen()), "");
+    // Input shows the cursor once it waits, just after the prompt was drawn.
+    EXPECT_TRUE(pane.wait_until([&] { return pane.cursor().visible; }));
     const TmuxPane::Cursor cursor = pane.cursor();
     EXPECT_EQ(cursor.row, 24);
     EXPECT_EQ(cursor.col, 31);
-    EXPECT_TRUE(cursor.visible);
 }
 
 TEST(TerminalScreen, TheWorkedExampleEndsOnItsFinalPageAndAKey) {
@@ -199,7 +200,10 @@ TEST(TerminalScreen, TypingShowsOnlyAcceptedKeysAndBackspaceTakesOneBack) {
     const PaneRows rows = pane.rows();
     ASSERT_GE(rows.size(), 24u);
     EXPECT_EQ(testing::row_text(trimmed(rows[21])), first_prompt + "0.5");
-    EXPECT_EQ(pane.cursor().col, 31);
+    EXPECT_TRUE(pane.wait_until([&] {
+        const TmuxPane::Cursor cursor = pane.cursor();
+        return cursor.visible && cursor.row == 24 && cursor.col == 31;
+    }));
 }
 
 const std::vector<std::string> bad_answers = {"-1", "0.1", "0.2", "60", "60", "1", "1"};
