@@ -62,9 +62,11 @@ std::string undo_sequence() {
            terminfo_string("rmkx") + terminfo_string("rmcup");
 }
 
+// Through curses' own output, so that it keeps its place among what curses
+// writes.
 void write_to_terminal(const std::string& bytes) {
     if (bytes.empty()) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    putp(bytes.c_str());
     std::fflush(stdout);
 }
 
@@ -128,7 +130,7 @@ TerminalKey read_key() {
     nodelay(stdscr, FALSE);
     timeout(key_wait_ms);
     if (next_kind == OK) return key_from_character(static_cast<char32_t>(next), true);
-    if (next_kind == KEY_CODE_YES) unget_wch(static_cast<wchar_t>(next));  // a key of its own
+    if (next_kind == KEY_CODE_YES) ungetch(static_cast<int>(next));  // a key of its own
     return key_from_character(27, false);
 }
 
