@@ -76,4 +76,11 @@ inline void ignore_step(std::uint32_t /*line*/) {}
 // Fisher transform's guarded logarithm may record.
 PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step = ignore_step);
 
+// The same steps with the plain logarithm and no hook, for callers on any
+// thread: it records nothing and touches no shared state. For correlations
+// above -1 and at most 1 it gives the bits of estimate_power; a caller refuses
+// any other correlation first, since only the window has an answer for it
+// (error 5 and a Fisher z of 0).
+PowerEstimate estimate_power_unguarded(const PowerInputs& inputs);
+
 }  // namespace tarnek

@@ -171,5 +171,30 @@ TEST_F(PowerModelTest, LimitingStepsReportTwiceOnlyWhenTheirTestHolds) {
     EXPECT_TRUE(std::isnan(work.estimate.upper));
 }
 
+// The planner's variant, callable from any thread: the same bits wherever
+// the window raises no error, and no error recorded where it would.
+TEST_F(PowerModelTest, UnguardedVariantGivesTheSameBitsAndRecordsNothing) {
+    const float correlations[] = {-0.99999994f, -0.5f, 0.0f, 0.1f, 0.3f, 0.95f, 1.0f};
+    const float sizes[] = {-10.0f, 0.0f, 2.0f, 60.0f, 1000.0f};
+    const float deviations[] = {0.0f, 0.5f, 1.0f};
+    for (const float r : correlations)
+        for (const float n : sizes)
+            for (const float sd : deviations) {
+                const PowerInputs inputs{r, 0.2f, -r / 2.0f, n, 60.0f, sd, 1.0f};
+                const PowerEstimate window = estimate_power(inputs);
+                const PowerEstimate plain = estimate_power_unguarded(inputs);
+                SCOPED_TRACE(std::to_string(r) + " " + std::to_string(n) + " " +
+                             std::to_string(sd));
+                EXPECT_EQ(bits(plain.power), bits(window.power));
+                EXPECT_EQ(bits(plain.lower), bits(window.lower));
+                EXPECT_EQ(bits(plain.upper), bits(window.upper));
+            }
+    EXPECT_EQ(run_control().pending_error.load(), 0u);
+
+    estimate_power_unguarded({-1.0f, 2.0f, -3.0f, 60.0f, 60.0f, 1.0f, 1.0f});
+    EXPECT_EQ(run_control().pending_error.load(), 0u);
+    EXPECT_EQ(run_control().check_requested.load(), 0);
+}
+
 }  // namespace
 }  // namespace tarnek
