@@ -221,7 +221,9 @@ void serve_dialog() {
 }  // namespace
 
 void run_screen_mode(ProgramRoutine program) {
-    std::setlocale(LC_CTYPE, "");  // glyphs as UTF-8 where the terminal's locale has it
+    // Glyphs as UTF-8 where the terminal's locale has it; set while this is
+    // still the only thread.
+    std::setlocale(LC_CTYPE, "");  // NOLINT(concurrency-mt-unsafe)
     if (!load_terminfo()) {
         std::fputs("tarnek-term: terminfo does not know this terminal; plain lines instead\n",
                    stderr);

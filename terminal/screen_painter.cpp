@@ -68,7 +68,9 @@ void make_pairs(ColourDepth depth) {
 ScreenPainter::ScreenPainter() {
     looks_.depth = colour_depth();
     looks_.blink = has_string("blink");
-    looks_.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // Made before the program threads start, so nothing changes the locale.
+    looks_.unicode =
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;  // NOLINT(concurrency-mt-unsafe)
     make_pairs(looks_.depth);
 }
 

@@ -40,8 +40,8 @@ struct CursesLook {
 
 class ScreenPainter {
 public:
-    // Reads the terminal's looks and sets up its colour pairs (after
-    // start_color).
+    // Reads the terminal's looks and sets up its colour pairs, once curses has
+    // started and before the program threads do.
     ScreenPainter();
 
     const TerminalLooks& looks() const { return looks_; }

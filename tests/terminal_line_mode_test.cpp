@@ -34,8 +34,9 @@ std::string read_file(const fs::path& path) {
 // Feeds `input` through a pipe, as `printf ... | tarnek-term` would; the
 // process is given 60 s before `timeout` ends it (a hang, not a pace).
 LineRun run_line_mode(const std::string& input, const std::string& options = "--plain") {
+    static int runs = 0;
     const fs::path folder = fs::temp_directory_path() / ("tarnek-line-" + std::to_string(getpid()) +
-                                                         "-" + std::to_string(std::rand()));
+                                                         "-" + std::to_string(runs++));
     fs::create_directories(folder);
     std::ofstream(folder / "in", std::ios::binary) << input;
     const std::string command = "cd '" + folder.string() + "' && cat in | timeout 60 " +
