@@ -186,6 +186,19 @@ TEST(TerminalScreen, ATerminalWithDirectColourGetsThePalettesOwnRgb) {
     }
 }
 
+TEST(TerminalScreen, AKeyTypedRedrawsOnlyTheCellItChanged) {
+    TmuxPane pane(TARNEK_TERM_EXECUTABLE);
+    ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
+    ASSERT_TRUE(pane.wait_until([&] { return pane.cursor().visible; }));
+    pane.start_recording();
+    pane.type("7");
+    ASSERT_TRUE(pane.wait_for(first_prompt + "7"));
+    ASSERT_TRUE(pane.wait_until([&] { return pane.recorded().find('7') != std::string::npos; }));
+    // The whole page is some 2,000 characters; one cell with its colour and
+    // the cursor moves are a few dozen bytes.
+    EXPECT_LT(pane.recorded().size(), 100u) << pane.recorded();
+}
+
 TEST(TerminalScreen, TypingShowsOnlyAcceptedKeysAndBackspaceTakesOneBack) {
     TmuxPane pane(TARNEK_TERM_EXECUTABLE);
     ASSERT_TRUE(pane.wait_for("for GROUP 1?"));

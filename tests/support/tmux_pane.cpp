@@ -213,6 +213,13 @@ bool TmuxPane::wait_for_gone(const std::string& text) {
     return poll_until([&] { return tmux("capture-pane -p").find(text) == std::string::npos; });
 }
 
+void TmuxPane::start_recording() {
+    const fs::path path = folder_ / "recorded";
+    tmux("pipe-pane -o " + shell_quoted("cat >>'" + path.string() + "'"));
+}
+
+std::string TmuxPane::recorded() { return read_file(folder_ / "recorded"); }
+
 int TmuxPane::pid() {
     const fs::path path = folder_ / "pid";
     if (!poll_until([&] { return !read_file(path).empty(); })) return -1;

@@ -72,6 +72,11 @@ public:
     bool wait_until(const std::function<bool()>& condition);
     bool wait_for_gone(const std::string& text);
 
+    // From now on keeps what the program writes to the terminal.
+    void start_recording();
+    // What the program wrote since start_recording.
+    std::string recorded();
+
     // The program's process id (once it has started).
     int pid();
     // The exit status as the shell reports it (128 + n for signal n), once the
