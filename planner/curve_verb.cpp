@@ -1,5 +1,6 @@
 // tarnek-plan curve: a picture of power against total N with its 95% band,
 // one line per value of a varied input.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 #include "planner/plan_settings.h"
 #include "planner/power_curve.h"
 #include "planner/sample_size.h"
+#include "planner/simulation/proportion_interval.h"
+#include "planner/simulation/simulation.h"
+#include "planner/simulation_settings.h"
 #include "planner/value_set.h"
 #include "planner/verbs.h"
 
@@ -29,6 +33,10 @@ struct CurveOptions {
     std::string out_path;
     std::string target_text;
     CLI::Option* target_given = nullptr;
+    std::string simulate_text;
+    CLI::Option* simulate_given = nullptr;
+    std::string seed_text;
+    CLI::Option* seed_given = nullptr;
 };
 
 // One value of the varied input (or the only line): the inputs and share.
@@ -79,6 +87,56 @@ std::string title_of(const PowerInputs& inputs, const std::string& share_text,
     return title;
 }
 
+// curve --simulate: simulated power at up to this many evenly spaced N of
+// each line, the first and the last included, at the model's level .05.
+constexpr std::size_t simulated_points_per_line = 20;
+constexpr double simulated_alpha = 0.05;
+
+struct CurveSimulation {
+    std::uint64_t reps = 0;
+    std::uint64_t seed = 0;
+    unsigned threads = 1;
+};
+
+Checked<std::optional<CurveSimulation>> read_curve_simulation(const CurveOptions& options) {
+    if (options.simulate_given->count() == 0) {
+        if (options.seed_given->count() > 0) return Refusal{"--seed goes with --simulate"};
+        return std::optional<CurveSimulation>();
+    }
+    const Checked<std::uint64_t> reps = read_replications("--simulate", options.simulate_text);
+    if (!reps.ok()) return reps.refusal();
+    const Checked<std::uint64_t> seed = read_seed(
+        "--seed", options.seed_given->count() > 0 ? std::optional<std::string>(options.seed_text)
+                                                  : std::nullopt);
+    if (!seed.ok()) return seed.refusal();
+    return std::optional<CurveSimulation>(
+        CurveSimulation{reps.value(), seed.value(), worker_count(options.inputs)});
+}
+
+// Whether point `i` of `count` is one of the evenly spaced simulated ones.
+bool simulated_at(std::size_t i, std::size_t count) {
+    const std::size_t shown = std::min(count, simulated_points_per_line);
+    if (shown <= 1) return i == 0;
+    for (std::size_t k = 0; k < shown; ++k)
+        if ((k * (count - 1) + (shown - 1) / 2) / (shown - 1) == i) return true;
+    return false;
+}
+
+Checked<SimulatedPoint> simulated_point(const PowerInputs& inputs, std::int64_t n,
+                                        const CurveSimulation& simulation) {
+    const SimulationDesign design{inputs.r_xy_group1,    inputs.r_xy_group2, inputs.r_xz,
+                                  inputs.n_group1,       inputs.n_group2,    inputs.sd_x_sample,
+                                  inputs.sd_x_population};
+    if (auto error = simulation_design_error(design, simulated_alpha))
+        return Refusal{"--simulate at N = " + std::to_string(n) + ": " + *error};
+    const SimulationCounts counts =
+        run_simulation(make_simulation_plan(design, simulated_alpha), simulation.seed,
+                       simulation.reps, simulation.threads);
+    const ProportionInterval interval = wilson_interval(counts.rejections, counts.replications);
+    return SimulatedPoint{static_cast<float>(interval.estimate), static_cast<float>(interval.lower),
+                          static_cast<float>(interval.upper)};
+}
+
 int run_curve(const CurveOptions& options) {
     const std::optional<PictureType> type = picture_type(options.out_path);
     if (!type)
@@ -94,6 +152,10 @@ int run_curve(const CurveOptions& options) {
         if (!read.ok()) return refuse(read.refusal());
         target = read.value();
     }
+
+    const Checked<std::optional<CurveSimulation>> simulation_read = read_curve_simulation(options);
+    if (!simulation_read.ok()) return refuse(simulation_read.refusal());
+    const std::optional<CurveSimulation>& simulation = simulation_read.value();
 
     std::optional<Vary> vary;
     if (options.vary_given->count() > 0) {
@@ -159,10 +221,22 @@ int run_curve(const CurveOptions& options) {
             if (!groups)
                 return refuse(Refusal{"--n " + std::to_string(n) +
                                       " leaves a group below 2 with this share of group 1"});
-            line.points.push_back(
-                {n, estimate_power_unguarded(with_groups(setting.inputs, *groups))});
+            const PowerInputs inputs = with_groups(setting.inputs, *groups);
+            CurvePoint point{n, estimate_power_unguarded(inputs), std::nullopt};
+            if (simulation && simulated_at(line.points.size(), totals.value().size())) {
+                const Checked<SimulatedPoint> simulated = simulated_point(inputs, n, *simulation);
+                if (!simulated.ok()) return refuse(simulated.refusal());
+                point.simulated = simulated.value();
+            }
+            line.points.push_back(point);
         }
         picture.lines.push_back(std::move(line));
+    }
+    if (simulation) {
+        picture.simulated_label = "simulated (95% CI)\n" + std::to_string(simulation->reps) +
+                                  " reps, seed " + std::to_string(simulation->seed);
+        write_err("tarnek-plan: simulated points with " + std::to_string(simulation->reps) +
+                  " replications each, seed " + std::to_string(simulation->seed) + "\n");
     }
     const Checked<bool> drawn = draw_power_curve(picture, options.out_path, *type);
     if (!drawn.ok()) return refuse(drawn.refusal());
@@ -195,6 +269,15 @@ void add_curve_verb(CLI::App& program, VerbRun& run) {
     options->target_given =
         verb->add_option("--target", options->target_text, "draw the target power P as a line")
             ->type_name("P");
+    options->simulate_given =
+        verb->add_option("--simulate", options->simulate_text,
+                         "add simulated power with its 95% interval at up to 20 N of each line, "
+                         "R replications each (see 'simulate --help')")
+            ->type_name("R");
+    options->seed_given =
+        verb->add_option("--seed", options->seed_text,
+                         "seed for --simulate (default: one is chosen and printed)")
+            ->type_name("S");
     verb->footer(
         "Example:\n"
         "  tarnek-plan curve --r1 .3 --rxz 0 --n 20:1000:10 --vary r2=.4:.6:.1 --target .8 "

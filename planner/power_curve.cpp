@@ -145,6 +145,28 @@ void draw_line(cairo_t* cr, const Scale& scale, const CurveLine& line, Colour co
     });
 }
 
+void draw_marker(cairo_t* cr, double x, double y) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, 3.0, 0.0, 2.0 * M_PI);
+    cairo_fill(cr);
+}
+
+// Simulated points: a dot at the simulated power and a bar over its interval,
+// darker than the line so that they stand out on its band.
+void draw_simulated(cairo_t* cr, const Scale& scale, const CurveLine& line, Colour colour) {
+    const Colour dark{colour.red * 0.6, colour.green * 0.6, colour.blue * 0.6};
+    set_colour(cr, dark);
+    cairo_set_line_width(cr, 1.5);
+    for (const CurvePoint& point : line.points) {
+        if (!point.simulated) continue;
+        const double x = scale.x(static_cast<double>(point.n));
+        cairo_move_to(cr, x, Scale::y(point.simulated->lower));
+        cairo_line_to(cr, x, Scale::y(point.simulated->upper));
+        cairo_stroke(cr);
+        draw_marker(cr, x, Scale::y(point.simulated->power));
+    }
+}
+
 void draw_picture(cairo_t* cr, const CurvePicture& picture) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -167,6 +189,8 @@ void draw_picture(cairo_t* cr, const CurvePicture& picture) {
     cairo_clip(cr);
     for (std::size_t i = 0; i < picture.lines.size(); ++i)
         draw_line(cr, scale, picture.lines[i], line_colours[i % line_colours.size()]);
+    for (std::size_t i = 0; i < picture.lines.size(); ++i)
+        draw_simulated(cr, scale, picture.lines[i], line_colours[i % line_colours.size()]);
     if (picture.target) {
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
         cairo_set_line_width(cr, 1.2);
@@ -209,6 +233,26 @@ void draw_picture(cairo_t* cr, const CurvePicture& picture) {
         cairo_set_dash(cr, nullptr, 0, 0.0);
         cairo_set_source_rgb(cr, 0, 0, 0);
         show_text_at(cr, "target " + number_text(*picture.target), right + 46.0, y, 0.0, 0.5);
+        y += 20.0;
+    }
+    if (!picture.simulated_label.empty()) {
+        cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+        cairo_set_line_width(cr, 1.5);
+        cairo_move_to(cr, right + 27.0, y - 7.0);
+        cairo_line_to(cr, right + 27.0, y + 7.0);
+        cairo_stroke(cr);
+        draw_marker(cr, right + 27.0, y);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        // One legend row per line of the label, the marker beside the first.
+        std::size_t start = 0;
+        while (start <= picture.simulated_label.size()) {
+            std::size_t end = picture.simulated_label.find('\n', start);
+            if (end == std::string::npos) end = picture.simulated_label.size();
+            show_text_at(cr, picture.simulated_label.substr(start, end - start), right + 46.0, y,
+                         0.0, 0.5);
+            y += 16.0;
+            start = end + 1;
+        }
     }
 }
 

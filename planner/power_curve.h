@@ -22,9 +22,17 @@ enum class PictureType { svg, png, pdf };
 // The type named by the path's extension (.svg, .png, .pdf, any case).
 std::optional<PictureType> picture_type(const std::string& path);
 
+// A simulated power with its 95% interval (curve --simulate).
+struct SimulatedPoint {
+    float power = 0.0f;
+    float lower = 0.0f;
+    float upper = 0.0f;
+};
+
 struct CurvePoint {
     std::int64_t n = 0;
     PowerEstimate estimate;
+    std::optional<SimulatedPoint> simulated;  // drawn as a dot with its interval
 };
 
 struct CurveLine {
@@ -36,6 +44,8 @@ struct CurvePicture {
     std::string title;
     std::vector<CurveLine> lines;
     std::optional<float> target;
+    // The legend of the simulated points, one row per line; empty: none.
+    std::string simulated_label;
 };
 
 // Writes the picture to `path`; refused when cairo cannot write it.

@@ -8,6 +8,7 @@
 
 #include "planner/estimate_rows.h"
 #include "planner/exit_status.h"
+#include "planner/group_axis.h"
 #include "planner/input_options.h"
 #include "planner/plan_settings.h"
 #include "planner/sample_size.h"
@@ -48,36 +49,6 @@ Checked<std::vector<float>> axis_values(const InputOptions& options, std::size_t
     return values_of(set.value());
 }
 
-// The group sizes of every (N, share) pair, N varying slower.
-Checked<std::vector<GroupSizes>> group_axis(const TableOptions& options) {
-    const Checked<std::vector<TypedValue>> totals =
-        read_value_set("--n", options.n_text, read_total);
-    if (!totals.ok()) return totals.refusal();
-    std::vector<ExactDecimal> shares;
-    const Checked<std::vector<TypedValue>> share_texts = read_value_set(
-        "--share1", options.share_text, [&shares](std::string_view label, std::string_view text) {
-            const Checked<ExactDecimal> share = read_share(label, text);
-            if (!share.ok()) return Checked<TypedValue>(share.refusal());
-            shares.push_back(share.value());
-            return read_typed(label, text);
-        });
-    if (!share_texts.ok()) return share_texts.refusal();
-
-    std::vector<GroupSizes> groups;
-    for (const TypedValue& total : totals.value()) {
-        const auto n = static_cast<std::int64_t>(total.value);
-        for (std::size_t s = 0; s < shares.size(); ++s) {
-            const std::optional<GroupSizes> split = split_total(shares[s], n);
-            if (!split)
-                return Refusal{"--n " + std::to_string(n) + " with --share1 " +
-                               share_texts.value()[s].text +
-                               " leaves a group below 2 (n1 = floor(S*N + 1/2), n2 = N - n1)"};
-            groups.push_back(*split);
-        }
-    }
-    return groups;
-}
-
 int run_table(const TableOptions& options) {
     const Checked<OutputFormat> format = chosen_format(options.inputs);
     if (!format.ok()) return refuse(format.refusal());
@@ -105,7 +76,7 @@ int run_table(const TableOptions& options) {
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (by_total && i == n2_input) continue;
         if (by_total && i == n1_input) {
-            Checked<std::vector<GroupSizes>> sizes = group_axis(options);
+            Checked<std::vector<GroupSizes>> sizes = group_axis(options.n_text, options.share_text);
             if (!sizes.ok()) return refuse(sizes.refusal());
             groups = std::move(sizes.value());
             group_axis_index = axes.size();

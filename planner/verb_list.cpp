@@ -5,11 +5,12 @@
 namespace tarnek::planner {
 
 namespace {
-constexpr std::array<AddVerb, 4> verbs{
+constexpr std::array<AddVerb, 5> verbs{
     add_power_verb,
     add_n_verb,
     add_table_verb,
     add_curve_verb,
+    add_simulate_verb,
 };
 }  // namespace
 

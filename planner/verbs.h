@@ -18,6 +18,7 @@ void add_power_verb(CLI::App& program, VerbRun& run);
 void add_n_verb(CLI::App& program, VerbRun& run);
 void add_table_verb(CLI::App& program, VerbRun& run);
 void add_curve_verb(CLI::App& program, VerbRun& run);
+void add_simulate_verb(CLI::App& program, VerbRun& run);
 
 // Every verb, in the order --help lists them.
 std::span<const AddVerb> all_verbs();
