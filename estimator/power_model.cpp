@@ -7,20 +7,15 @@ namespace tarnek {
 
 std::span<const PowerStep> power_steps() { return power_detail::step_table<guarded_log>; }
 
-PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step) {
+PowerWork compute_power_work(const PowerInputs& inputs, StepHook after_step) {
     PowerWork work;
     work.inputs = inputs;
-    for (const PowerStep& step : power_steps()) {
-        if (step.holds == nullptr) {
-            step.compute(work);
-            after_step(step.line);
-        } else if (step.holds(work)) {
-            after_step(step.line);
-            step.compute(work);
-            after_step(step.line);
-        }
-    }
-    return work.estimate;
+    run_power_steps(work, after_step);
+    return work;
+}
+
+PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step) {
+    return compute_power_work(inputs, after_step).estimate;
 }
 
 }  // namespace tarnek

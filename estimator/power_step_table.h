@@ -69,7 +69,7 @@ inline constexpr double interval_half_width = 0.36456;
 
 // clang-format off
 template <NaturalLog natural_log>
-inline constexpr std::array<PowerStep, 33> step_table{{
+inline constexpr auto step_table = std::to_array<PowerStep>({
     {47, [](PowerWork& w) { w.z_group1 = fisher_z<natural_log>(w.inputs.r_xy_group1); }, nullptr},
     {48, [](PowerWork& w) { w.z_group2 = fisher_z<natural_log>(w.inputs.r_xy_group2); }, nullptr},
     {49, [](PowerWork& w) { w.z_gap = std::fabs(w.z_group1 - w.z_group2); }, nullptr},
@@ -103,7 +103,7 @@ inline constexpr std::array<PowerStep, 33> step_table{{
     {89, [](PowerWork& w) { w.estimate.lower = 0.0f; }, [](const PowerWork& w) { return w.estimate.lower < 0.0f; }},
     {91, [](PowerWork& w) { w.estimate.upper = 1.0f; }, [](const PowerWork& w) { return w.estimate.upper > 1.0f; }},
     {92, [](PowerWork& w) { w.estimate.upper = 0.0f; }, [](const PowerWork& w) { return w.estimate.upper < 0.0f; }},
-}};
+});
 // clang-format on
 
 }  // namespace tarnek::power_detail

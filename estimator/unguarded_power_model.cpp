@@ -13,9 +13,7 @@ double plain_log(double x) { return std::log(x); }
 PowerEstimate estimate_power_unguarded(const PowerInputs& inputs) {
     PowerWork work;
     work.inputs = inputs;
-    for (const PowerStep& step : power_detail::step_table<plain_log>) {
-        if (step.holds == nullptr || step.holds(work)) step.compute(work);
-    }
+    run_power_steps(work, ignore_step, power_detail::step_table<plain_log>);
     return work.estimate;
 }
 

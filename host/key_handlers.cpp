@@ -97,7 +97,7 @@ KeyInput table_key(KeyInput key, Modifiers modifiers) {
         return KeyInput::character(character_code::enter);
     }
     if (modifiers.ctrl && key.code >= 1 && key.code <= 26) {
-        const unsigned first = modifiers.shift ? 'A' : 'a';
+        const unsigned first = modifiers.shift ? unsigned{'A'} : unsigned{'a'};
         return KeyInput::character(static_cast<std::uint8_t>(first + key.code - 1u));
     }
     return key;

@@ -1,5 +1,6 @@
 #include "host/program_host.h"
 
+#include "host/build_frame.h"
 #include "host/frame_slots.h"
 #include "host/process_start.h"
 #include "host/system_keys.h"

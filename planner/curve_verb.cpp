@@ -21,7 +21,7 @@
 namespace tarnek::planner {
 namespace {
 
-constexpr std::array<std::size_t, 2> group_inputs{n1_input, n2_input};
+constexpr auto group_inputs = std::to_array<std::size_t>({n1_input, n2_input});
 
 struct CurveOptions {
     InputOptions inputs;

@@ -20,18 +20,20 @@
 namespace tarnek::planner {
 namespace {
 
-constexpr std::array<std::size_t, 2> group_inputs{n1_input, n2_input};
-constexpr std::array<std::string_view, 4> setting_columns{"target", "by", "share1", "max_n"};
+constexpr auto group_inputs = std::to_array<std::size_t>({n1_input, n2_input});
+constexpr auto setting_columns =
+    std::to_array<std::string_view>({"target", "by", "share1", "max_n"});
 
 struct NOptions {
     InputOptions inputs;
     // The settings as texts, in the order of setting_columns, with their defaults.
-    std::array<std::string, 4> texts{"", "estimate", ".5", "100000"};
-    std::array<CLI::Option*, 4> given{};
+    std::array<std::string, setting_columns.size()> texts{"", "estimate", ".5", "100000"};
+    std::array<CLI::Option*, setting_columns.size()> given{};
 };
 
-constexpr std::array<std::string_view, 4> setting_options{"--target", "--by", "--share1",
-                                                          "--max-n"};
+constexpr auto setting_options =
+    std::to_array<std::string_view>({"--target", "--by", "--share1", "--max-n"});
+static_assert(setting_options.size() == setting_columns.size(), "one option per setting");
 
 std::vector<std::string_view> n_columns() {
     std::vector<std::string_view> columns = estimate_columns();

@@ -25,7 +25,7 @@ struct PlanInput {
 };
 
 // clang-format off
-inline constexpr std::array<PlanInput, 7> plan_inputs{{
+inline constexpr auto plan_inputs = std::to_array<PlanInput>({
     {"r1",            "--r1",            &PowerInputs::r_xy_group1,     InputKind::correlation, "",  "X-Y correlation in group 1"},
     {"r2",            "--r2",            &PowerInputs::r_xy_group2,     InputKind::correlation, "",  "X-Y correlation in group 2"},
     {"rxz",           "--rxz",           &PowerInputs::r_xz,            InputKind::correlation, "",  "X-Z correlation in the complete sample"},
@@ -33,8 +33,9 @@ inline constexpr std::array<PlanInput, 7> plan_inputs{{
     {"n2",            "--n2",            &PowerInputs::n_group2,        InputKind::number,      "",  "size of group 2"},
     {"sd_sample",     "--sd-sample",     &PowerInputs::sd_x_sample,     InputKind::number,      "1", "SD of X in the sample"},
     {"sd_population", "--sd-population", &PowerInputs::sd_x_population, InputKind::number,      "1", "SD of X in the population"},
-}};
+});
 // clang-format on
+static_assert(plan_inputs.size() == 7, "one row per field of PowerInputs");
 
 inline constexpr std::size_t n1_input = 3;  // index of n1 in plan_inputs
 inline constexpr std::size_t n2_input = 4;

@@ -8,7 +8,9 @@
 #error "TARNEK_VERSION comes from the CMake project version"
 #endif
 
-int main(int argc, char** argv) {
+// Only parse errors are expected; any other exception (out of memory) ends the
+// program through std::terminate, which reports it.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace tarnek::planner;
     CLI::App program{
         "Plans a study with TARNEK's power model for a moderated multiple regression with a "

@@ -20,7 +20,7 @@ struct Colour {
 };
 
 // Distinct line colours, reused in turn past the last.
-constexpr std::array<Colour, 8> line_colours{{
+constexpr auto line_colours = std::to_array<Colour>({
     {0.12, 0.47, 0.71},
     {0.84, 0.15, 0.16},
     {0.17, 0.63, 0.17},
@@ -29,7 +29,7 @@ constexpr std::array<Colour, 8> line_colours{{
     {0.55, 0.34, 0.29},
     {0.89, 0.47, 0.76},
     {0.50, 0.50, 0.50},
-}};
+});
 
 // The plot area inside the picture, in device units.
 constexpr double left = 70.0;

@@ -23,11 +23,11 @@
 namespace tarnek::planner {
 namespace {
 
-constexpr std::array<std::string_view, 9> result_columns{
-    "power", "lower", "upper", "sim_power", "sim_lower", "sim_upper", "reps", "seed", "alpha"};
+constexpr auto result_columns = std::to_array<std::string_view>(
+    {"power", "lower", "upper", "sim_power", "sim_lower", "sim_upper", "reps", "seed", "alpha"});
 // Columns of our own output that a --from file may carry unread.
-constexpr std::array<std::string_view, 6> simulation_columns{"sim_power", "sim_lower", "sim_upper",
-                                                             "reps",      "seed",      "alpha"};
+constexpr auto simulation_columns = std::to_array<std::string_view>(
+    {"sim_power", "sim_lower", "sim_upper", "reps", "seed", "alpha"});
 
 struct SimulateOptions {
     InputOptions inputs;

@@ -5,13 +5,13 @@
 namespace tarnek::planner {
 
 namespace {
-constexpr std::array<AddVerb, 5> verbs{
+constexpr auto verbs = std::to_array<AddVerb>({
     add_power_verb,
     add_n_verb,
     add_table_verb,
     add_curve_verb,
     add_simulate_verb,
-};
+});
 }  // namespace
 
 std::span<const AddVerb> all_verbs() { return verbs; }

@@ -16,6 +16,9 @@ namespace tarnek::platform {
 bool stdin_is_terminal();
 bool stdout_is_terminal();
 
+// Whether the characters of the current locale are UTF-8 (after setlocale).
+bool locale_is_utf8();
+
 // Saves the modes of the terminal on standard input and guards it: `undo` is
 // written to standard output by the signal handlers. Called before the terminal
 // is changed, and again when the host takes the terminal back after a suspend.

@@ -1,12 +1,11 @@
 #include "terminal/screen_painter.h"
 
 #include <curses.h>
-#include <langinfo.h>
 
-#include <cstring>
 #include <cwchar>
 
 #include "host/text_palette.h"
+#include "platform/terminal_io.h"
 #include "terminal/cp437_unicode.h"
 #include "terminal/terminfo.h"
 
@@ -68,9 +67,7 @@ void make_pairs(ColourDepth depth) {
 ScreenPainter::ScreenPainter() {
     looks_.depth = colour_depth();
     looks_.blink = has_string("blink");
-    // Made before the program threads start, so nothing changes the locale.
-    looks_.unicode =
-        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;  // NOLINT(concurrency-mt-unsafe)
+    looks_.unicode = platform::locale_is_utf8();
     make_pairs(looks_.depth);
 }
 

@@ -1,7 +1,5 @@
 #include "terminal/terminfo.h"
 
-#include <unistd.h>
-
 #include <curses.h>
 // After every other header: it defines the capability names as macros.
 #include <term.h>
@@ -9,8 +7,9 @@
 namespace tarnek {
 
 bool load_terminfo() {
+    constexpr int standard_output = 1;
     int error = 0;
-    return setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+    return setupterm(nullptr, standard_output, &error) == OK;
 }
 
 std::string terminfo_string(const char* name) {

@@ -196,7 +196,10 @@ TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
         const TargetBound by = i % 2 ? TargetBound::lower : TargetBound::estimate;
         const Scan expected = brute_force(inputs, {1, 2}, target, by, 100000);
         ASSERT_TRUE(expected.n);
-        const std::string n_cell = "," + std::to_string(*expected.n) + ",";
+        // Appended: GCC 12 at -O3 warns (-Wrestrict) about "," + std::to_string().
+        std::string n_cell = ",";
+        n_cell += std::to_string(*expected.n);
+        n_cell += ',';
         EXPECT_NE(lines[static_cast<std::size_t>(i) + 1].find(n_cell), std::string::npos)
             << "row " << i << ": " << lines[static_cast<std::size_t>(i) + 1];
     }

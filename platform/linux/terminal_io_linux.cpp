@@ -1,4 +1,5 @@
 // The terminal on POSIX: termios for the modes, sigaction for the guard.
+#include <langinfo.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
@@ -51,6 +52,10 @@ void on_guarded_signal(int signal_number) {
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool locale_is_utf8() {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;  // NOLINT(concurrency-mt-unsafe)
+}
 
 void guard_terminal(std::string undo) {
     if (tcgetattr(STDIN_FILENO, &guard.saved_modes) != 0) return;

@@ -42,7 +42,10 @@ void log_line(const std::string& line) {
 
 void log_key(const KeyText& key) {
     std::string line = "key";
-    for (std::size_t i = 0; i < key.length; ++i) line += " " + std::to_string(key.bytes[i]);
+    for (std::size_t i = 0; i < key.length; ++i) {
+        line += ' ';
+        line += std::to_string(key.bytes[i]);
+    }
     log_line(line);
 }
 
@@ -65,16 +68,27 @@ private:
 
 void print_line(std::string_view text) { print_item(text, true); }
 
+// "<" text ">", built by appending: GCC 12 at -O3 warns (-Wrestrict) about
+// the temporaries of "<" + text + ">", a known false positive.
+std::string bracketed(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.push_back('<');
+    result.append(text);
+    result.push_back('>');
+    return result;
+}
+
 void echo(const KeyText& key) {
     if (key.length == 2) {
-        print_item("<0," + std::to_string(key.bytes[1]) + ">", false);
+        print_item(bracketed("0," + std::to_string(key.bytes[1])), false);
     } else if (key.bytes[0] == 13) {
         end_line();
     } else if (key.bytes[0] >= 32 && key.bytes[0] != 127) {
         const char character = static_cast<char>(key.bytes[0]);
         print_item(std::string_view(&character, 1), false);
     } else {
-        print_item("<" + std::to_string(key.bytes[0]) + ">", false);
+        print_item(bracketed(std::to_string(key.bytes[0])), false);
     }
 }
 

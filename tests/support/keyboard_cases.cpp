@@ -72,7 +72,10 @@ struct SpecialKey {
 std::vector<SpecialKey> special_keys() {
     std::vector<SpecialKey> keys;
     for (int n = 1; n <= 10; ++n) {
-        keys.push_back({"F" + std::to_string(n), ext(0x3A + n), ext(0x53 + n), ext(0x5D + n),
+        // Appended: GCC 12 at -O3 warns (-Wrestrict) about "F" + std::to_string(n).
+        std::string name = "F";
+        name += std::to_string(n);
+        keys.push_back({name, ext(0x3A + n), ext(0x53 + n), ext(0x5D + n),
                         n == 4 ? not_typed : ext(0x67 + n)});  // Alt+F4 ends the program
     }
     keys.push_back({"F11", ext(0x85), ext(0x87), ext(0x89), ext(0x8B)});
