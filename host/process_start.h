@@ -28,7 +28,8 @@ struct ProgramThreads {
 
 // Starts the program thread, the timer thread and the supervisor thread, in
 // this order, detached: no thread is ever joined, the supervisor ends the
-// process.
+// process. Throws std::system_error when a thread cannot be started; the host
+// reports that in its own way and ends the process with status 1.
 void start_program_threads(ProgramRoutine program, ProgramThreads threads);
 
 }  // namespace tarnek

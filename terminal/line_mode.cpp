@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "console/key_buffer.h"
@@ -15,6 +16,7 @@
 #include "terminal/entry_line.h"
 #include "terminal/key_feed.h"
 #include "terminal/page_text.h"
+#include "terminal/terminal_host.h"
 
 namespace tarnek {
 
@@ -147,7 +149,11 @@ void run_line_mode(ProgramRoutine program) {
     static LinePage listener;
     set_page_listener(&listener);
     platform::install_message_boxes(line_message_box);
-    start_program_threads(program, {});
+    try {
+        start_program_threads(program, {});
+    } catch (const std::system_error& failure) {
+        end_without_threads(failure);
+    }
 
     // This thread is the key handlers' only caller: each queued key is one
     // press and release, handed over while the KeyBuffer has room for it.

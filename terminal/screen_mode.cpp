@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/run_control.h"
@@ -18,6 +19,7 @@
 #include "terminal/screen_dialog.h"
 #include "terminal/screen_painter.h"
 #include "terminal/size_notice.h"
+#include "terminal/terminal_host.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
 
@@ -237,7 +239,12 @@ void run_screen_mode(ProgramRoutine program) {
     screen().modified_keys = find_modified_keys();
 
     platform::install_message_boxes(screen_message_box);
-    start_program_threads(program, {{count_frame, nullptr}, false});
+    try {
+        start_program_threads(program, {{count_frame, nullptr}, false});
+    } catch (const std::system_error& failure) {
+        give_terminal_back();
+        end_without_threads(failure);
+    }
     // Started threads keep SIGFPE: its handler shows the fatal box through
     // this thread, which must not be the one it interrupts.
     platform::leave_arithmetic_faults_to_other_threads();
