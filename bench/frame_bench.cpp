@@ -18,10 +18,12 @@ void free_all(FrameSlots& slots) {
 }
 
 void fill_page(TextScreen& page, std::uint8_t first_code) {
-    for (std::size_t i = 0; i < page.cells.size(); ++i) {
-        page.cells[i] = ScreenCell{static_cast<std::uint8_t>(first_code + i % 64), 0x0F};
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int col = 1; col <= screen_columns; ++col) {
+            const int i = (row - 1) * screen_columns + (col - 1);
+            set_cell(page, row, col, {static_cast<std::uint8_t>(first_code + i % 64), 0x0F});
+        }
     }
-    for (int row = 1; row <= screen_rows; ++row) row_changed(page, row);
 }
 
 void copy_frame_memory(benchmark::State& state) {

@@ -48,12 +48,12 @@ struct PrefixBase {
     std::size_t max_digits;
 };
 
-constexpr std::array<PrefixBase, 3> prefix_bases{{
+constexpr auto prefix_bases = std::to_array<PrefixBase>({
     // upper lower bits  digits
     {'H', 'h', 4, 16},
     {'O', 'o', 3, 22},
     {'B', 'b', 1, 64},
-}};
+});
 
 // The value of a digit in base 16, or 16 for a byte that is no hex digit.
 unsigned hex_digit_value(unsigned char c) {

@@ -1,15 +1,13 @@
 #include "console/numeric_input.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 
-#include "console/entry_check.h"
 #include "console/key_buffer.h"
+#include "console/numeric_input_step.h"
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
@@ -19,42 +17,7 @@ namespace tarnek {
 namespace {
 
 constexpr unsigned key_poll_interval_ms = 10;
-constexpr std::size_t tab_width = 8;
 constexpr std::uint8_t space_code = 32;
-
-enum class InputState : std::uint8_t { checking, taking_back, waiting, finishing, stopped };
-
-// What a one-byte key does while input waits. Every byte without a row here is
-// echoed and checked.
-enum class KeyAction : std::uint8_t { finish, take_back, tab, bell, ignore, echo };
-
-struct KeyRow {
-    std::uint8_t code;
-    KeyAction action;
-};
-
-// Keys 10, 11, 12 and 28-31 are printing's cursor and clearing codes; they
-// are dropped rather than echoed.
-constexpr std::array<KeyRow, 11> key_table{{
-    {13, KeyAction::finish},    // Enter
-    {8, KeyAction::take_back},  // Backspace
-    {9, KeyAction::tab},        // Tab
-    {7, KeyAction::bell},       // printed: pauses, places nothing
-    {10, KeyAction::ignore},
-    {11, KeyAction::ignore},
-    {12, KeyAction::ignore},
-    {28, KeyAction::ignore},
-    {29, KeyAction::ignore},
-    {30, KeyAction::ignore},
-    {31, KeyAction::ignore},
-}};
-
-constexpr KeyAction action_for(std::uint8_t code) {
-    for (const KeyRow& row : key_table) {
-        if (row.code == code) return row.action;
-    }
-    return KeyAction::echo;
-}
 
 // print_item of one character without line end.
 void print_char(std::uint8_t code) {
@@ -80,8 +43,9 @@ void move_to(TextScreen& page, PrintPosition position) {
     page.wrap_pending = position.wrap_pending;
 }
 
-// One call of input_number: the entry typed so far and the two private pages
-// a refused character is taken back with.
+// One call of input_number: the keys are polled here and handed to
+// step_number_entry, whose page actions are carried out on the page and the
+// two private pages a refused character is taken back with.
 class NumberEntry {
 public:
     NumberEntry(float& target, TextScreen& page, ScreenCopy snapshot, ScreenCopy work)
@@ -94,44 +58,36 @@ public:
 
     void run() {
         page_.cursor_visible = 1;
-        target_ = 0.0f;
-        InputState state = InputState::checking;  // the empty entry is checked first
+        NumberEntryState state = start_number_entry();
+        target_ = state.value;
         for (;;) {
-            switch (state) {
-                case InputState::checking:
-                    state = check_candidate();
-                    break;
-                case InputState::taking_back:
-                    state = take_back();
-                    break;
-                case InputState::waiting:
-                    state = wait_for_key();
-                    break;
-                case InputState::finishing:
-                    end_line();
-                    page_.cursor_visible = saved_cursor_visible_;
-                    return;
-                case InputState::stopped:
-                    // The program thread parks next; nothing needs putting back.
-                    return;
+            const std::optional<std::uint8_t> key = next_key(state);
+            // The program thread parks next; nothing needs putting back.
+            if (!key) return;
+            NumberEntryStep step = step_number_entry(std::move(state), *key);
+            for (const PageAction& action : step.actions) carry_out(action);
+            state = std::move(step.state);
+            target_ = state.value;
+            if (state.finished) {
+                page_.cursor_visible = saved_cursor_visible_;
+                return;
             }
         }
     }
 
 private:
-    InputState check_candidate() {
-        const EntryVerdict verdict = check_number_entry(candidate_);
-        if (!verdict.acceptable) return InputState::taking_back;
-        entry_ = candidate_;
-        target_ = verdict.value;
-        return InputState::waiting;
-    }
-
-    InputState take_back() {
-        if (candidate_.empty()) return InputState::waiting;
-        candidate_.pop_back();
-        redraw(candidate_);
-        return InputState::checking;
+    void carry_out(const PageAction& action) {
+        switch (action.kind) {
+            case PageAction::Kind::print_char:
+                print_char(action.code);
+                break;
+            case PageAction::Kind::redraw:
+                redraw(action.text);
+                break;
+            case PageAction::Kind::end_line:
+                end_line();
+                break;
+        }
     }
 
     // Draws `text` from the start position on the work page, beginning from the
@@ -147,39 +103,13 @@ private:
         move_to(page_, position_of(*work_));
     }
 
-    InputState wait_for_key() {
-        const std::optional<std::uint8_t> key = next_key();
-        if (!key) return InputState::stopped;
-        switch (action_for(*key)) {
-            case KeyAction::finish:
-                return InputState::finishing;
-            case KeyAction::take_back:
-                candidate_ = entry_;
-                return InputState::taking_back;
-            case KeyAction::tab:
-                pending_spaces_ = tab_width - entry_.size() % tab_width;
-                return InputState::waiting;
-            case KeyAction::bell:
-                print_char(*key);
-                return InputState::waiting;
-            case KeyAction::ignore:
-                return InputState::waiting;
-            case KeyAction::echo:
-                print_char(*key);
-                candidate_ = entry_;
-                candidate_.push_back(static_cast<char>(*key));
-                return InputState::checking;
-        }
-        return InputState::waiting;
-    }
-
     // The next one-byte key, or nothing once a stop has been requested. Spaces
     // owed to a Tab come first and without a wait.
-    std::optional<std::uint8_t> next_key() {
+    static std::optional<std::uint8_t> next_key(NumberEntryState& state) {
         for (;;) {
             KeyText taken;
-            if (pending_spaces_ > 0) {
-                --pending_spaces_;
+            if (state.pending_spaces > 0) {
+                --state.pending_spaces;
                 taken = KeyText{1, {space_code, 0}};
             } else {
                 platform::sleep_ms(key_poll_interval_ms);
@@ -198,9 +128,6 @@ private:
     ScreenCopy work_;
     PrintPosition start_;
     std::uint8_t saved_cursor_visible_;
-    std::string entry_;
-    std::string candidate_;
-    std::size_t pending_spaces_ = 0;
 };
 
 }  // namespace
@@ -210,12 +137,12 @@ void input_number(float& target) {
     TextScreen& page = page_for_writing();
     ScreenCopy snapshot = copy_screen(page);
     if (!snapshot) {
-        raise_error(516);  // fatal: does not return
+        raise_error(input_snapshot_out_of_memory);  // fatal: does not return
         return;
     }
     ScreenCopy work = copy_screen(page);
     if (!work) {
-        raise_error(517);  // fatal: does not return
+        raise_error(input_work_page_out_of_memory);  // fatal: does not return
         return;
     }
     NumberEntry(target, page, std::move(snapshot), std::move(work)).run();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
+#include "console/control_codes.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
 #include "platform/process.h"
@@ -13,19 +15,16 @@
 namespace tarnek {
 namespace {
 
-constexpr std::uint8_t bell = 7;
-constexpr std::uint8_t tab = 9;
-constexpr std::uint8_t line_feed = 10;
-constexpr std::uint8_t home = 11;
-constexpr std::uint8_t form_feed = 12;
-constexpr std::uint8_t carriage_return = 13;
-constexpr std::uint8_t cursor_right = 28;
-constexpr std::uint8_t cursor_left = 29;
-constexpr std::uint8_t cursor_up = 30;
-constexpr std::uint8_t cursor_down = 31;
+// Written only by tests, before the thread that prints runs or while it waits.
+PauseFunction bell_pause = nullptr;
 
-constexpr unsigned bell_pause_ms = 250;
-constexpr int tab_width = 8;
+void pause_for_bell() {
+    if (bell_pause != nullptr) {
+        bell_pause(bell_pause_ms);
+    } else {
+        platform::sleep_ms(bell_pause_ms);
+    }
+}
 
 // Which bytes act instead of being placed, so the common case costs one lookup.
 constexpr std::array<bool, 256> control_codes = [] {
@@ -37,31 +36,11 @@ constexpr std::array<bool, 256> control_codes = [] {
     return codes;
 }();
 
-std::size_t row_start(int row) { return static_cast<std::size_t>((row - 1) * screen_columns); }
-
-void fill_row(TextScreen& page, int row, ScreenCell cell) {
-    const std::size_t start = row_start(row);
-    for (std::size_t i = start; i < start + screen_columns; ++i) {
-        page.cells[i].store(cell);
-    }
-    row_changed(page, row);
-}
-
 // Rows region_top+1 .. region_bottom move up one row as one block; the
 // bottom row becomes blank in the colours current now.
 void scroll_region(TextScreen& page) {
-    const std::size_t first = row_start(page.region_top);
-    const std::size_t last = row_start(page.region_bottom);
-    // Relaxed atomics are not vectorised; unrolling keeps the move near one
-    // cell per cycle.
-#pragma GCC unroll 8
-    for (std::size_t i = first; i < last; ++i) {
-        page.cells[i].store(page.cells[i + screen_columns].load());
-    }
-    for (int row = page.region_top; row < page.region_bottom; ++row) {
-        row_changed(page, row);
-    }
-    fill_row(page, page.region_bottom, blank_cell(page));
+    page.move_rows_up(page.region_top, page.region_bottom);
+    page.fill_row(page.region_bottom, blank_cell(page));
 }
 
 void move_cursor(TextScreen& page, int row, int col) {
@@ -80,10 +59,8 @@ void next_line(TextScreen& page) {
 }
 
 void store_cell(TextScreen& page, std::uint8_t code) {
-    const int row = page.cursor_row.load();
-    const std::size_t index = row_start(row) + static_cast<std::size_t>(page.cursor_col.load() - 1);
-    page.cells[index].store(ScreenCell{code, make_attribute(page.foreground, page.background)});
-    row_changed(page, row);
+    page.set_cell(page.cursor_row.load(), page.cursor_col.load(),
+                  ScreenCell{code, make_attribute(page.foreground, page.background)});
 }
 
 void blank_page(TextScreen& page) {
@@ -91,9 +68,9 @@ void blank_page(TextScreen& page) {
     page.wrap_pending = 0;
     const ScreenCell blank = blank_cell(page);
     for (int row = page.region_top; row <= page.region_bottom; ++row) {
-        fill_row(page, row, blank);
+        page.fill_row(row, blank);
     }
-    fill_row(page, screen_rows, blank);
+    page.fill_row(screen_rows, blank);
 }
 
 // Places one character and advances; true when it wrapped to the next line.
@@ -147,19 +124,11 @@ std::size_t place_run(TextScreen& page, std::string_view text, std::size_t first
     const int start_col = page.cursor_col.load();
     const std::size_t room = static_cast<std::size_t>(screen_columns - start_col);
     const std::size_t end = std::min(text.size(), first + room);
-    const std::uint8_t attribute = make_attribute(page.foreground, page.background);
-    const int row = page.cursor_row.load();
-    std::size_t cell = row_start(row) + static_cast<std::size_t>(start_col - 1);
     std::size_t i = first;
-    for (; i < end; ++i) {
-        const auto code = static_cast<std::uint8_t>(text[i]);
-        if (control_codes[code]) {
-            break;
-        }
-        page.cells[cell++].store(ScreenCell{code, attribute});
-    }
+    while (i < end && !control_codes[static_cast<std::uint8_t>(text[i])]) ++i;
     if (i != first) {
-        row_changed(page, row);
+        page.store_run(page.cursor_row.load(), start_col, text.substr(first, i - first),
+                       make_attribute(page.foreground, page.background));
     }
     page.cursor_col.store(static_cast<std::int16_t>(start_col + static_cast<int>(i - first)));
     return i;
@@ -170,7 +139,7 @@ bool handle_control(TextScreen& page, std::uint8_t code, bool hold_at_end) {
     const int row = page.cursor_row.load();
     switch (code) {
         case bell:
-            platform::sleep_ms(bell_pause_ms);
+            pause_for_bell();
             return false;
         case tab: {
             bool wrapped = false;
@@ -330,5 +299,7 @@ void put_cell(std::uint8_t code) {
     }
     store_cell(page_for_writing(), code);
 }
+
+PauseFunction set_bell_pause(PauseFunction pause) { return std::exchange(bell_pause, pause); }
 
 }  // namespace tarnek

@@ -46,4 +46,12 @@ void new_line();
 // Stores one cell at the cursor in the current colours; the cursor stays.
 void put_cell(std::uint8_t code);
 
+// Code 7 pauses the printing thread for bell_pause_ms through this function
+// (platform::sleep_ms unless replaced). A test puts a recorder in its place to
+// see the pause asked for without waiting for it; it returns the function that
+// was in place, and nullptr puts the sleep back.
+inline constexpr unsigned bell_pause_ms = 250;
+using PauseFunction = void (*)(unsigned ms);
+PauseFunction set_bell_pause(PauseFunction pause);
+
 }  // namespace tarnek

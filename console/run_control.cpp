@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fp_environment.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 
 namespace tarnek {
@@ -37,9 +38,9 @@ const char* fatal_caption(std::uint32_t code) {
             return "Critical Error #13";
         case 514:
             return "Critical Error #14";
-        case 516:
+        case input_snapshot_out_of_memory:
             return "Critical Error #16";
-        case 517:
+        case input_work_page_out_of_memory:
             return "Critical Error #17";
         default:
             return nullptr;

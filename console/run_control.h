@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/message_box.h"
+#include "platform/window_handle.h"
 
 namespace tarnek {
 
@@ -72,6 +72,10 @@ struct RuntimeError {
 
 inline constexpr std::uint32_t illegal_function_call = 5;
 inline constexpr std::uint32_t division_by_zero_fault = 11;
+// Fatal "Out of memory" errors of numeric input: no memory for the copy of
+// the page it starts from, or for the page it redraws on.
+inline constexpr std::uint32_t input_snapshot_out_of_memory = 516;
+inline constexpr std::uint32_t input_work_page_out_of_memory = 517;
 
 bool is_fatal_error(std::uint32_t code);
 

@@ -18,16 +18,24 @@ void check_statement(std::uint32_t line) {
     // be visible to the tests below.
     control.check_requested.exchange(0, std::memory_order_acquire);
 
-    while (control.pause_flags.load(std::memory_order_relaxed) != 0 ||
-           control.exit_requested.load(std::memory_order_relaxed) != 0) {
-        // A stop wins over a pause and over a pending error.
-        if (control.exit_requested.load(std::memory_order_relaxed) != 0) park_program_thread();
-        platform::sleep_ms(pause_poll_interval_ms);
-    }
-
-    if (control.pending_error.load(std::memory_order_relaxed) != 0) {
-        control.error_line.store(line, std::memory_order_relaxed);
-        show_error_dialog();
+    for (;;) {
+        const CheckStep step =
+            next_check_step(control.pause_flags.load(std::memory_order_relaxed),
+                            control.exit_requested.load(std::memory_order_relaxed),
+                            control.pending_error.load(std::memory_order_relaxed));
+        switch (step) {
+            case CheckStep::park:
+                park_program_thread();
+            case CheckStep::wait:
+                platform::sleep_ms(pause_poll_interval_ms);
+                break;
+            case CheckStep::report_error:
+                control.error_line.store(line, std::memory_order_relaxed);
+                show_error_dialog();
+                return;
+            case CheckStep::go_on:
+                return;
+        }
     }
 }
 

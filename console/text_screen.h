@@ -5,8 +5,9 @@
 // assigning one counts as a change of every row of the target (see below).
 // The displayed page has one writer, the program thread, and one reader, the
 // supervisor thread building display frames. The fields the display reads
-// (cells and the cursor fields) are SharedValues, which makes that read free of
-// data races; every other field belongs to the program thread alone.
+// (cells and the cursor fields) are relaxed atomics (SharedCell, SharedValue),
+// which makes that read free of data races; every other field belongs to the
+// program thread alone.
 //
 // Row changes: every store into a row's cells is followed by advancing that
 // row's RowChangeCount (release), and the display reads the count (acquire)
@@ -14,13 +15,15 @@
 // stored before it was advanced; one that read the count just before a store
 // sees the count move on its next read. So a reader that rereads a row only
 // when its count differs from the one it read before that row's cells never
-// misses a change. Whoever stores cells directly must call row_changed.
+// misses a change. The page keeps this itself: its cells and counts can be
+// read by anyone but written only through the page's own operations.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "console/shared_value.h"
 
@@ -37,33 +40,81 @@ inline constexpr int screen_columns = 80;
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_cells = screen_columns * screen_rows;
 
+class TextScreen;
+
+// One cell as the display reads it while the program thread writes it: code
+// and attribute packed into one 16-bit relaxed atomic, which every compiler
+// turns into a plain move (an atomic of the two-byte struct becomes a library
+// call under Clang).
+class SharedCell {
+public:
+    SharedCell() = default;
+    SharedCell(const SharedCell& other) : packed_(other.packed_.load(std::memory_order_relaxed)) {}
+    SharedCell& operator=(const SharedCell&) = delete;
+
+    ScreenCell load() const {
+        const std::uint16_t packed = packed_.load(std::memory_order_relaxed);
+        return ScreenCell{static_cast<std::uint8_t>(packed & 0xFFu),
+                          static_cast<std::uint8_t>(packed >> 8)};
+    }
+
+private:
+    friend class TextScreen;
+    static constexpr std::uint16_t pack(ScreenCell cell) {
+        return static_cast<std::uint16_t>(cell.code | (cell.attribute << 8));
+    }
+    void store(ScreenCell cell) { packed_.store(pack(cell), std::memory_order_relaxed); }
+
+    std::atomic<std::uint16_t> packed_{pack(ScreenCell{})};
+    static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
+};
+
 // How often one row's cells were written, as the display tells changed rows.
-// Only the page's writer advances it, so a plain load and a release store do.
+// Only the page advances it, on its one writer's thread, so a plain load and a
+// release store do.
 class RowChangeCount {
 public:
     RowChangeCount() = default;
     RowChangeCount(const RowChangeCount& other)
         : count_(other.count_.load(std::memory_order_relaxed)) {}
-    // Assigning a page stores into all its cells (assigned before the counts),
-    // so the target's own count moves on rather than taking the source's.
-    RowChangeCount& operator=(const RowChangeCount&) {
-        advance();
-        return *this;
-    }
+    RowChangeCount& operator=(const RowChangeCount&) = delete;
 
-    void advance() {
-        count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    }
     std::uint32_t read() const { return count_.load(std::memory_order_acquire); }
 
 private:
+    friend class TextScreen;
+    void advance() {
+        count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+
     std::atomic<std::uint32_t> count_{0};
 };
 
 // Invariants after every operation: 1 <= region_top <= region_bottom <= 25;
 // region_top <= cursor_row <= region_bottom; 1 <= cursor_col <= 80;
-// wrap_pending is 1 only with cursor_col at 80.
-struct TextScreen {
+// wrap_pending is 1 only with cursor_col at 80. Rows and columns are 1-based.
+class TextScreen {
+public:
+    TextScreen() = default;
+    // A copy starts with the source's counts; it is a page of its own.
+    TextScreen(const TextScreen& other) = default;
+    // Assigning stores into every cell, so every row's count moves on rather
+    // than taking the source's.
+    TextScreen& operator=(const TextScreen& other);
+
+    // The only ways to store cells; each advances the counts of the rows it
+    // stored into.
+    void set_cell(int row, int col, ScreenCell cell);
+    // Stores `codes` from (row, col) on, one cell each, all in `attribute`;
+    // the run stays within the row.
+    void store_run(int row, int col, std::string_view codes, std::uint8_t attribute);
+    void fill_row(int row, ScreenCell cell);
+    // Rows top + 1 .. bottom move up to top .. bottom - 1 as one block; row
+    // bottom keeps its cells.
+    void move_rows_up(int top, int bottom);
+    // Every cell of a page of the same size.
+    void copy_cells_from(const TextScreen& source);
+
     std::uint16_t columns = screen_columns;
     std::uint16_t rows = screen_rows;
     std::uint32_t foreground = 7;  // 0-31; 16-31 are 0-15 blinking
@@ -75,23 +126,26 @@ struct TextScreen {
     SharedValue<std::uint8_t> cursor_visible{0};
     SharedValue<std::uint8_t> cursor_start_line{4};
     SharedValue<std::uint8_t> cursor_end_line{4};
-    std::array<SharedValue<ScreenCell>, screen_cells> cells{};  // row-major, row 1 first
-    std::array<RowChangeCount, screen_rows> row_changes{};      // after cells: see above
+    // Read-only to everyone but the page: SharedCell and RowChangeCount can
+    // be stored and advanced only by the operations above.
+    std::array<SharedCell, screen_cells> cells{};           // row-major, row 1 first
+    std::array<RowChangeCount, screen_rows> row_changes{};  // after cells: see above
     std::uint8_t wrap_pending = 0;
+
+private:
+    void row_changed(int row) { row_changes[static_cast<std::size_t>(row - 1)].advance(); }
 };
 
-// Tells the display that row (1-based) was stored into.
-inline void row_changed(TextScreen& page, int row) {
-    page.row_changes[static_cast<std::size_t>(row - 1)].advance();
+constexpr std::size_t cell_index(int row, int col) {
+    return static_cast<std::size_t>(row - 1) * screen_columns + static_cast<std::size_t>(col - 1);
 }
 
 // 1-based access to one cell.
 inline ScreenCell cell_at(const TextScreen& page, int row, int col) {
-    return page.cells[static_cast<std::size_t>((row - 1) * screen_columns + (col - 1))].load();
+    return page.cells[cell_index(row, col)].load();
 }
 inline void set_cell(TextScreen& page, int row, int col, ScreenCell cell) {
-    page.cells[static_cast<std::size_t>((row - 1) * screen_columns + (col - 1))].store(cell);
-    row_changed(page, row);
+    page.set_cell(row, col, cell);
 }
 
 // (f AND 15) + 16 x b, plus 128 when f >= 16.

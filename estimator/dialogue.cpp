@@ -43,7 +43,7 @@ constexpr std::string_view correlation_xy =
 // The whole dialogue, one statement per row, with the source line number that
 // the error dialog shows for it.
 // clang-format off
-constexpr std::array<Statement, 48> script{{
+constexpr auto script = std::to_array<Statement>({
     {1,  Action::clear_screen},
     {3,  Action::blank_line},
     {3,  Action::blank_line},
@@ -92,7 +92,7 @@ constexpr std::array<Statement, 48> script{{
     {98, Action::interval_line, "                *** 95% CI ="},
     {99, Action::colour, {}, 7},
     {100, Action::end_program},
-}};
+});
 // clang-format on
 
 // The program's variables: created before the first statement, all 0.

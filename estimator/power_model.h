@@ -72,8 +72,23 @@ using StepHook = void (*)(std::uint32_t line);
 
 inline void ignore_step(std::uint32_t /*line*/) {}
 
-// Runs every step in order. The only side effect is the error 5 that the
+// Runs `steps` in order on `work`, telling the hook after each step (a
+// limiting step only when its test holds, and then twice).
+void run_power_steps(PowerWork& work, StepHook after_step,
+                     std::span<const PowerStep> steps = power_steps());
+
+// Runs every step in order on the inputs, and gives every value they stored.
+PowerWork compute_power_work(const PowerInputs& inputs, StepHook after_step = ignore_step);
+
+// The results of every step. The only side effect is the error 5 that the
 // Fisher transform's guarded logarithm may record.
 PowerEstimate estimate_power(const PowerInputs& inputs, StepHook after_step = ignore_step);
+
+// The same steps with the plain logarithm and no hook, for callers on any
+// thread: it records nothing and touches no shared state. For correlations
+// above -1 and at most 1 it gives the bits of estimate_power; a caller refuses
+// any other correlation first, since only the window has an answer for it
+// (error 5 and a Fisher z of 0).
+PowerEstimate estimate_power_unguarded(const PowerInputs& inputs);
 
 }  // namespace tarnek

@@ -1,4 +1,6 @@
 // The supervisor thread's frame building for the displayed page.
+#include "host/build_frame.h"
+
 #include "host/frame_builder.h"
 
 namespace tarnek {

@@ -12,8 +12,6 @@ namespace tarnek {
 
 namespace {
 
-constexpr std::uint32_t state_value(FrameState state) { return static_cast<std::uint32_t>(state); }
-
 constexpr std::size_t index(int value) { return static_cast<std::size_t>(value); }
 
 // For each glyph row byte, its 8 pixels as four pixel pairs, leftmost first,
@@ -284,7 +282,7 @@ bool FrameBuilder::build(const TextScreen& page, FrameSlots& slots, std::uint32_
     take_now(memory);
     last_built_ = &memory;
 
-    // Only the builder moves a slot out of state 2, so this exchange succeeds.
+    // Only the builder moves a slot out of being built, so this exchange succeeds.
     std::uint32_t seen = state_value(FrameState::being_built);
     slot->state.compare_exchange_strong(seen, state_value(FrameState::ready),
                                         std::memory_order_release);

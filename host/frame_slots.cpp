@@ -6,8 +6,6 @@ namespace tarnek {
 
 namespace {
 
-constexpr std::uint32_t state_value(FrameState state) { return static_cast<std::uint32_t>(state); }
-
 // Written by the supervisor thread only (advance_frame_count); read by anyone.
 std::atomic<std::uint32_t> built_frames{0};
 
@@ -60,7 +58,7 @@ FrameChoice choose_frame_to_show(FrameSlots& slots) {
             continue;
         }
         // Free every older frame, ready or shown. A slot the builder claimed in
-        // the meantime is in state 2 and the exchange leaves it alone.
+        // the meantime is being built and the exchange leaves it alone.
         for (FrameSlot& slot : slots) {
             if (&slot == newest) continue;
             std::uint32_t state = slot.state.load(std::memory_order_relaxed);

@@ -15,10 +15,14 @@ inline constexpr int frame_height = 400;
 
 enum class FrameState : std::uint32_t { free = 1, being_built = 2, ready = 3, on_display = 4 };
 
+// The value a slot's state holds for `state`.
+constexpr std::uint32_t state_value(FrameState state) { return static_cast<std::uint32_t>(state); }
+
 struct FrameSlot {
-    std::atomic<std::uint32_t> state{static_cast<std::uint32_t>(FrameState::free)};
+    std::atomic<std::uint32_t> state{state_value(FrameState::free)};
     std::atomic<std::uint64_t> sequence{0};
-    std::array<std::uint32_t, frame_width * frame_height> pixels{};  // 0x00RRGGBB, top row first
+    // 0x00RRGGBB, top row first
+    std::array<std::uint32_t, static_cast<std::size_t>(frame_width) * frame_height> pixels{};
 };
 
 using FrameSlots = std::array<FrameSlot, 3>;
@@ -40,9 +44,5 @@ struct FrameChoice {
 };
 FrameChoice choose_frame_to_show();
 FrameChoice choose_frame_to_show(FrameSlots& slots);
-
-// Supervisor thread: builds a frame of the displayed page, skipping the work
-// when nothing it would show has changed.
-void build_frame();
 
 }  // namespace tarnek

@@ -13,13 +13,8 @@
 namespace tarnek {
 namespace {
 
-constexpr std::uint8_t delete_character = 127;
-constexpr std::uint8_t line_feed = 10;
-constexpr std::uint8_t enter = 13;
-constexpr std::uint16_t f4 = 0x3E00;
-
-// held_keys: characters by code, special keys by scan code, control keys by
-// their ControlKey number.
+// held_keys: characters (of either kind) by code, special keys by scan code,
+// control keys by their ControlKey number.
 struct HeldKeys {
     std::bitset<256> characters;
     std::bitset<256> specials;
@@ -28,6 +23,7 @@ struct HeldKeys {
     void set(KeyInput key, bool held) {
         switch (key.kind) {
             case KeyInput::Kind::character:
+            case KeyInput::Kind::key_character:
                 characters.set(key.code & 0xFFu, held);
                 break;
             case KeyInput::Kind::special:
@@ -41,6 +37,7 @@ struct HeldKeys {
     bool test(KeyInput key) const {
         switch (key.kind) {
             case KeyInput::Kind::character:
+            case KeyInput::Kind::key_character:
                 return characters.test(key.code & 0xFFu);
             case KeyInput::Kind::special:
                 return specials.test(key.code >> 8);
@@ -49,14 +46,15 @@ struct HeldKeys {
         }
         return false;
     }
-    bool control_held(ControlKey left, ControlKey right) const {
+    bool either_held(ControlKey left, ControlKey right) const {
         return test(KeyInput::control(left)) || test(KeyInput::control(right));
     }
 };
 
 // Process-wide state of the key handlers. The lock is the system's only lock:
 // it serialises on_key_down and on_key_up (window thread, and the start-up
-// seeding and the supervisor's lock-key refresh) and guards the other fields.
+// seeding) and note_lock_state (start-up and the supervisor's lock-key
+// refresh), and guards the other fields.
 struct KeyHandlerState {
     std::mutex lock;
     HeldKeys held;
@@ -75,27 +73,31 @@ struct Modifiers {
 };
 
 Modifiers held_modifiers(const HeldKeys& held) {
-    return Modifiers{held.control_held(ControlKey::left_shift, ControlKey::right_shift),
-                     held.control_held(ControlKey::left_ctrl, ControlKey::right_ctrl),
-                     held.control_held(ControlKey::left_alt, ControlKey::right_alt)};
+    return Modifiers{held.either_held(ControlKey::left_shift, ControlKey::right_shift),
+                     held.either_held(ControlKey::left_ctrl, ControlKey::right_ctrl),
+                     held.either_held(ControlKey::left_alt, ControlKey::right_alt)};
 }
 
 bool is_control(KeyInput key, ControlKey which) { return key == KeyInput::control(which); }
 
-// What the window system delivers, made into what the table lists: 127 is
-// Delete, and with Ctrl held 10 is Enter and 1-26 are their letters.
+// What the window system delivers, made into what the table lists: a
+// delivered character 127 is Delete, and with Ctrl held 10 is Enter and 1-26
+// are their letters. A key's own character needs nothing of this.
 KeyInput table_key(KeyInput key, Modifiers modifiers) {
+    if (key.kind == KeyInput::Kind::key_character) {
+        return KeyInput::character(static_cast<std::uint8_t>(key.code));
+    }
     if (key.kind != KeyInput::Kind::character) {
         return key;
     }
-    if (key.code == delete_character) {
+    if (key.code == character_code::del) {
         return KeyInput::special(special_key::del);
     }
-    if (modifiers.ctrl && key.code == line_feed) {
-        return KeyInput::character(enter);
+    if (modifiers.ctrl && key.code == character_code::line_feed) {
+        return KeyInput::character(character_code::enter);
     }
     if (modifiers.ctrl && key.code >= 1 && key.code <= 26) {
-        const unsigned first = modifiers.shift ? 'A' : 'a';
+        const unsigned first = modifiers.shift ? unsigned{'A'} : unsigned{'a'};
         return KeyInput::character(static_cast<std::uint8_t>(first + key.code - 1u));
     }
     return key;
@@ -140,7 +142,7 @@ void on_key_down(KeyInput key) {
         control.end_requested.store(1, std::memory_order_relaxed);
         return;
     }
-    if (modifiers.alt && key == KeyInput::special(f4)) {
+    if (modifiers.alt && key == KeyInput::special(special_key::f4)) {
         control.end_requested.store(1, std::memory_order_relaxed);
         return;
     }
@@ -156,7 +158,7 @@ void on_key_down(KeyInput key) {
         return;
     }
     const KeyInput listed = table_key(key, modifiers);
-    if (modifiers.alt && listed == KeyInput::character(enter)) {
+    if (modifiers.alt && listed == KeyInput::character(character_code::enter)) {
         const FullScreenStep step = state.full_screen_step;
         guard.unlock();  // the windowing layer's call needs no key state
         if (step != nullptr) {
@@ -184,10 +186,10 @@ bool key_is_held(KeyInput key) {
     return state.held.test(key);
 }
 
-void note_scroll_lock(bool on) {
+void note_lock_state(ControlKey lock, bool on) {
     KeyHandlerState& state = handler_state();
     const std::lock_guard guard(state.lock);
-    state.held.set(KeyInput::control(ControlKey::scroll_lock), on);
+    state.held.set(KeyInput::control(lock), on);
 }
 
 void set_full_screen_step(FullScreenStep step) {

@@ -2,11 +2,12 @@
 // them. They keep held_keys, act on the keys that control the program (Pause,
 // Ctrl+Break, Alt+F4, Alt+Enter) and push every other key into the KeyBuffer.
 //
-// One lock serialises all calls; they come from the window thread, and for
-// lock keys from the start-up seeding and the supervisor's refresh.
+// One lock serialises all calls; they come from the window thread, from the
+// start-up seeding of held modifiers, and (noting lock states only) from the
+// supervisor's lock-key refresh.
 #pragma once
 
-#include "host/key_input.h"
+#include "platform/key_input.h"
 
 namespace tarnek {
 
@@ -16,8 +17,10 @@ void on_key_up(KeyInput key);
 // Whether held_keys holds the key (a lock key is held while toggled on).
 bool key_is_held(KeyInput key);
 
-// Records whether Scroll Lock is toggled on (start-up and the supervisor).
-void note_scroll_lock(bool on);
+// Records in held_keys whether a lock key (Scroll, Caps, Num Lock) is toggled
+// on, as start-up and the supervisor's refresh read it from the system. It is
+// not a key press: it neither pauses nor ends a pause, and stores nothing.
+void note_lock_state(ControlKey lock, bool on);
 
 // What Alt+Enter does: the host's step to the next full-screen mode. Until it
 // is set, Alt+Enter does nothing.

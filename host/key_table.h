@@ -10,7 +10,8 @@
 // Character keys are looked up by the character the window system delivers,
 // which is already shifted; so for them the none and shift columns hold the
 // character itself (except Tab). Special keys are looked up by their extended
-// code. Ctrl+Backspace reaches the table as 127, taken as Delete.
+// code. Where the window system folds Ctrl+Backspace into the character 127
+// (Windows), it reaches the table as Delete.
 #pragma once
 
 #include <array>

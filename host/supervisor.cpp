@@ -1,6 +1,7 @@
 #include "host/supervisor.h"
 
 #include "console/run_control.h"
+#include "host/build_frame.h"
 #include "host/frame_slots.h"
 #include "host/system_keys.h"
 #include "platform/process.h"

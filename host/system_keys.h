@@ -4,13 +4,12 @@
 
 namespace tarnek {
 
-// Start-up: notes Scroll Lock, then presses every key the system reports as
-// held (Scroll Lock, Shifts, Ctrls, Alts) and the lock keys toggled on (Caps
-// Lock, Num Lock).
+// Start-up: notes the toggle states of Scroll, Caps and Num Lock, then
+// presses every key the system reports as held (Scroll Lock, Shifts, Ctrls,
+// Alts).
 void seed_held_keys();
 
-// Supervisor thread: notes Scroll Lock, and for Caps Lock and Num Lock whose
-// toggle no longer matches held_keys, presses or releases the key.
+// Supervisor thread: notes the toggle states of Scroll, Caps and Num Lock.
 void refresh_lock_keys();
 
 }  // namespace tarnek

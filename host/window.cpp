@@ -17,8 +17,8 @@
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/process.h"
-#include "platform/unreported_keys.h"
 #include "platform/window_events.h"
+#include "platform/window_keys.h"
 
 namespace tarnek {
 
@@ -45,12 +45,11 @@ void on_special_up(int glut_key, int, int) {
     if (const auto key = key_from_glut_special(glut_key)) on_key_up(*key);
 }
 
-void hand_over_unreported_key(platform::UnreportedKeyEvent event) {
-    const KeyInput key = key_from_unreported(event.key);
+void hand_over_window_key(platform::WindowKeyEvent event) {
     if (event.down) {
-        on_key_down(key);
+        on_key_down(event.key);
     } else {
-        on_key_up(key);
+        on_key_up(event.key);
     }
 }
 
@@ -61,10 +60,10 @@ void on_window_close() { run_control().close_requests.fetch_or(1, std::memory_or
 
 // Paces the display: a redraw request about every 16 ms, the 4 ms sleep
 // counted into the interval. It is also the window thread's moment to take
-// the keys that freeglut does not report.
+// the keys that the platform reads from the window itself.
 void on_redraw_timer(int) {
     glutPostRedisplay();
-    platform::drain_unreported_keys(hand_over_unreported_key);
+    platform::drain_window_keys(hand_over_window_key);
     const int interval_ms = 1000 / redraws_per_second;
     platform::sleep_ms(redraw_sleep_ms);
     const int rearm_ms = std::max(interval_ms - static_cast<int>(redraw_sleep_ms), 1);
@@ -105,7 +104,7 @@ void open_window(int& argc, char** argv) {
     const platform::WindowHandle window = platform::current_native_window();
     run_control().owner_window.store(window, std::memory_order_relaxed);
     platform::intercept_window_close(window, on_window_close);
-    platform::watch_unreported_keys(window);
+    const platform::WatchedKeys watched = platform::watch_window_keys(window);
 
     if (const GLenum error = glewInit(); error != GLEW_OK) report_glew_failure(error);
 
@@ -114,10 +113,14 @@ void open_window(int& argc, char** argv) {
     // Key repeat stays as the user has set it up: glutSetKeyRepeat would
     // change it for the whole X server. freeglut delivers the repeats, and
     // each becomes one more keystroke, as on a PC keyboard.
-    glutKeyboardFunc(on_character_down);
-    glutKeyboardUpFunc(on_character_up);
-    glutSpecialFunc(on_special_down);
-    glutSpecialUpFunc(on_special_up);
+    // Where the platform reads every key itself, freeglut's callbacks would
+    // report each key a second time, with less to tell it by.
+    if (watched != platform::WatchedKeys::every_key) {
+        glutKeyboardFunc(on_character_down);
+        glutKeyboardUpFunc(on_character_up);
+        glutSpecialFunc(on_special_down);
+        glutSpecialUpFunc(on_special_up);
+    }
     glutReshapeFunc(on_reshape);
     glutMouseFunc(on_mouse_button);
     glutMotionFunc(on_mouse_motion);

@@ -2,26 +2,15 @@
 // by the supervisor's lock-key refresh.
 #pragma once
 
-#include <cstdint>
+#include "platform/key_input.h"
 
 namespace tarnek::platform {
 
-enum class SystemKey : std::uint8_t {
-    scroll_lock,
-    left_shift,
-    right_shift,
-    left_ctrl,
-    right_ctrl,
-    left_alt,
-    right_alt,
-    caps_lock,
-    num_lock,
-};
-
-// True while the key is physically held down.
-bool system_key_held(SystemKey key);
+// True while a modifier or lock key is physically held down; false for Pause
+// and Break.
+bool system_key_held(ControlKey key);
 
 // True while a lock key (Caps, Num, Scroll) is toggled on; false for others.
-bool system_lock_toggled(SystemKey key);
+bool system_lock_toggled(ControlKey key);
 
 }  // namespace tarnek::platform

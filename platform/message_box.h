@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tarnek::platform {
+#include "platform/window_handle.h"
 
-// A native window: an X11 window id or a Win32 HWND. 0 means none.
-using WindowHandle = std::uintptr_t;
+namespace tarnek::platform {
 
 enum class MessageButtons : std::uint8_t { ok, yes_no };
 

@@ -3,7 +3,7 @@
 // own window handles.
 #pragma once
 
-#include "platform/message_box.h"
+#include "platform/window_handle.h"
 
 namespace tarnek::platform {
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,14 @@
 #include "tests/support/thread_waits.h"
 
 namespace tarnek {
+namespace testing {
+
+// The answers, so that a failing case names its inputs.
+void PrintTo(const ResultCase& c, std::ostream* out) {
+    for (const std::string& answer : c.answers) *out << answer << ' ';
+}
+
+}  // namespace testing
 namespace {
 
 using testing::program_thread_parked;
@@ -42,7 +51,7 @@ protected:
         // Never leave a program thread reading keys behind for the next test.
         run_control().exit_requested.store(1);
         request_check(run_control());
-        wait_for(program_thread_parked);
+        EXPECT_TRUE(wait_for(program_thread_parked)) << "the program thread did not park";
         testing::reset_console();
     }
 
@@ -88,20 +97,22 @@ TEST_F(DialogueTest, WorkedExampleLeavesTheFinalScreen) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(DialogueTest, ResultLinesForTheWorkedExamples) {
-    for (const testing::ResultCase& c : testing::other_result_cases) {
-        SCOPED_TRACE(c.answers[0] + " " + c.answers[3] + " " + c.answers[4]);
-        SetUp();
-        testing::MessageBoxDouble boxes;
-        start();
-        answer(c.answers);
-        finish();
-        EXPECT_EQ(row_text(22), c.power_line);
-        EXPECT_EQ(row_text(23), c.interval_line);
-        EXPECT_TRUE(boxes.shown().empty());
-        TearDown();
-    }
+class DialogueResultTest : public DialogueTest,
+                           public ::testing::WithParamInterface<testing::ResultCase> {};
+
+TEST_P(DialogueResultTest, ResultLinesForTheWorkedExamples) {
+    const testing::ResultCase& c = GetParam();
+    testing::MessageBoxDouble boxes;
+    start();
+    answer(c.answers);
+    finish();
+    EXPECT_EQ(row_text(22), c.power_line);
+    EXPECT_EQ(row_text(23), c.interval_line);
+    EXPECT_TRUE(boxes.shown().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(OtherWorkedExamples, DialogueResultTest,
+                         ::testing::ValuesIn(testing::other_result_cases));
 
 TEST_F(DialogueTest, ImpossibleCorrelationAnsweredYesGoesOn) {
     testing::MessageBoxDouble boxes;

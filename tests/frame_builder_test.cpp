@@ -12,6 +12,7 @@
 
 #include "console/printing.h"
 #include "console/run_control.h"
+#include "host/build_frame.h"
 #include "host/text_palette.h"
 #include "host/vga_font.h"
 
@@ -324,9 +325,7 @@ TEST(FrameSlots, ConcurrentHandOverShowsWholeFrames) {
     std::thread builder([&] {
         for (int i = 0; i < 300; ++i) {
             const auto code = static_cast<std::uint8_t>(0xB0 + i % 3);
-            for (int cell = 0; cell < screen_cells; ++cell)
-                f.page->cells[static_cast<std::size_t>(cell)] = ScreenCell{code, 7};
-            for (int row = 1; row <= screen_rows; ++row) row_changed(*f.page, row);
+            for (int row = 1; row <= screen_rows; ++row) f.page->fill_row(row, ScreenCell{code, 7});
             f.build(0);
         }
         done = true;

@@ -20,6 +20,7 @@ constexpr KeyInput ctrl = KeyInput::control(ControlKey::right_ctrl);
 constexpr KeyInput alt = KeyInput::control(ControlKey::left_alt);
 
 KeyInput ch(char c) { return KeyInput::character(static_cast<std::uint8_t>(c)); }
+KeyInput key(char c) { return KeyInput::key_character(static_cast<std::uint8_t>(c)); }
 
 class KeyHandlersTest : public ::testing::Test {
 protected:
@@ -107,6 +108,18 @@ TEST_F(KeyHandlersTest, TranslatesKeysIntoSlots) {
         {"Shift alone", {}, shift, none},
         {"Ctrl alone", {}, ctrl, none},
         {"Alt alone", {}, alt, none},
+        // A key's own character, as X11 reads it: Ctrl does not fold it.
+        {"key Ctrl+Backspace", {ctrl}, key(8), KeySlot{127, 0x0E}},
+        {"key Ctrl+h", {ctrl}, key('h'), KeySlot{8, 0x23}},
+        {"key Ctrl+Tab", {ctrl}, key(9), KeySlot{0, 0x94}},
+        {"key Ctrl+i", {ctrl}, key('i'), KeySlot{9, 0x17}},
+        {"key Ctrl+Enter", {ctrl}, key(13), KeySlot{10, 0x1C}},
+        {"key Ctrl+m", {ctrl}, key('m'), KeySlot{13, 0x32}},
+        {"key Shift+Tab", {shift}, key(9), KeySlot{0, 0x0F}},
+        {"key Ctrl+2", {ctrl}, key('2'), KeySlot{0, 0x03}},
+        {"key Ctrl+Space", {ctrl}, key(' '), KeySlot{32, 0x39}},
+        {"key Ctrl+Shift+A", {ctrl, shift}, key('A'), KeySlot{1, 0x1E}},
+        {"key Alt+Backspace", {alt}, key(8), KeySlot{0, 0x0E}},
         {"Caps Lock", {}, KeyInput::control(ControlKey::caps_lock), none},
         {"Num Lock", {}, KeyInput::control(ControlKey::num_lock), none},
         {"Scroll Lock", {}, KeyInput::control(ControlKey::scroll_lock), none},
@@ -198,6 +211,21 @@ TEST_F(KeyHandlersTest, AltEnterStepsTheFullScreenModeAndStoresNothing) {
     EXPECT_EQ(waiting(), 0);
 }
 
+// The lock refresh notes a toggle that a press made; that is no second press.
+TEST_F(KeyHandlersTest, NotingALockStateNeitherPausesNorEndsAPause) {
+    on_key_down(ctrl);
+    note_lock_state(ControlKey::num_lock, true);
+    EXPECT_EQ(run_control().pause_flags.load(), 0);
+    on_key_down(KeyInput::control(ControlKey::num_lock));
+    on_key_up(KeyInput::control(ControlKey::num_lock));
+    on_key_up(ctrl);
+    ASSERT_EQ(run_control().pause_flags.load(), paused_bit);
+    note_lock_state(ControlKey::num_lock, true);
+    note_lock_state(ControlKey::caps_lock, true);
+    EXPECT_EQ(run_control().pause_flags.load(), paused_bit);
+    EXPECT_EQ(waiting(), 0);
+}
+
 TEST_F(KeyHandlersTest, HeldKeysFollowPressesReleasesAndScrollLock) {
     on_key_down(shift);
     on_key_down(ch('q'));
@@ -208,9 +236,9 @@ TEST_F(KeyHandlersTest, HeldKeysFollowPressesReleasesAndScrollLock) {
     EXPECT_TRUE(key_is_held(ch('q')));
 
     const KeyInput scroll_lock = KeyInput::control(ControlKey::scroll_lock);
-    note_scroll_lock(true);
+    note_lock_state(ControlKey::scroll_lock, true);
     EXPECT_TRUE(key_is_held(scroll_lock));
-    note_scroll_lock(false);
+    note_lock_state(ControlKey::scroll_lock, false);
     EXPECT_FALSE(key_is_held(scroll_lock));
     EXPECT_EQ(run_control().end_requested.load(), 0);
 }
@@ -255,7 +283,8 @@ TEST_F(KeyHandlersTest, TwoCallingThreadsShareTheRingSafely) {
     for (const auto& [keys, first] : {std::pair{&lower, 'a'}, std::pair{&upper, 'A'}}) {
         ASSERT_EQ(keys->size(), std::size_t{presses}) << first;
         for (std::size_t i = 0; i < keys->size(); ++i) {
-            ASSERT_EQ((*keys)[i], static_cast<char>(first + i % 10)) << first << " key " << i;
+            ASSERT_EQ((*keys)[i], static_cast<char>(first + static_cast<int>(i % 10)))
+                << first << " key " << i;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
+#include "tests/support/bell_pauses.h"
 #include "tests/support/page_text.h"
 #include "tests/support/thread_waits.h"
 
@@ -166,6 +167,16 @@ TEST_F(NumericInputTest, EntryShownAndValueKept) {
             << name;
         EXPECT_EQ(displayed_page().cursor_visible, 0) << name;
     }
+}
+
+TEST_F(NumericInputTest, Code7AtThePromptPausesOnceAndAddsNothing) {
+    const testing::BellPauses pauses;
+    const TextScreen start = prompt_at_row(1, "Value");
+    std::vector<KeySlot> keys = typed("1\a2");
+    keys.push_back(enter);
+    EXPECT_EQ(run_input(keys), 12.0f);
+    EXPECT_EQ(pauses.asked(), std::vector<unsigned>{250});
+    EXPECT_EQ(page_difference(displayed_page(), expected_page(start, "12", true)), "");
 }
 
 TEST_F(NumericInputTest, KeysWithoutACharacterAreIgnored) {

@@ -10,8 +10,8 @@
 
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "platform/unreported_keys.h"
 #include "platform/window_events.h"
+#include "platform/window_keys.h"
 #include "platform/windows/window_handle.h"
 
 namespace tarnek::platform {
@@ -30,13 +30,13 @@ protected:
                                 64, nullptr, nullptr, plain.hInstance, nullptr);
         ASSERT_NE(window_, nullptr);
         ASSERT_TRUE(intercept_window_close(windows::handle_of(window_), [] { ++close_calls_; }));
-        ASSERT_TRUE(watch_unreported_keys(windows::handle_of(window_)));
+        ASSERT_EQ(watch_window_keys(windows::handle_of(window_)), WatchedKeys::unreported);
     }
 
-    static std::vector<UnreportedKeyEvent> drained() {
-        static std::vector<UnreportedKeyEvent> events;
+    static std::vector<WindowKeyEvent> drained() {
+        static std::vector<WindowKeyEvent> events;
         events.clear();
-        drain_unreported_keys([](UnreportedKeyEvent event) { events.push_back(event); });
+        drain_window_keys([](WindowKeyEvent event) { events.push_back(event); });
         return events;
     }
 
@@ -71,11 +71,14 @@ TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
         {WM_SYSKEYUP, VK_SCROLL, false}, {WM_KEYDOWN, VK_CAPITAL, false},
         {WM_KEYDOWN, VK_F4, false},
     };
-    const UnreportedKeyEvent expected[] = {
-        {UnreportedKey::pause, true},       {UnreportedKey::pause, false},
-        {UnreportedKey::break_key, true},   {UnreportedKey::break_key, true},
-        {UnreportedKey::scroll_lock, true}, {UnreportedKey::scroll_lock, false},
-        {UnreportedKey::caps_lock, true},
+    const WindowKeyEvent expected[] = {
+        {KeyInput::control(ControlKey::pause), true},
+        {KeyInput::control(ControlKey::pause), false},
+        {KeyInput::control(ControlKey::break_key), true},
+        {KeyInput::control(ControlKey::break_key), true},
+        {KeyInput::control(ControlKey::scroll_lock), true},
+        {KeyInput::control(ControlKey::scroll_lock), false},
+        {KeyInput::control(ControlKey::caps_lock), true},
     };
     drained();
     for (const Case& key : sent) {
@@ -83,7 +86,7 @@ TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
         SendMessageA(window_, key.message, key.virtual_key, 0);
     }
     set_control_held(false);
-    const std::vector<UnreportedKeyEvent> events = drained();
+    const std::vector<WindowKeyEvent> events = drained();
     ASSERT_EQ(events.size(), std::size(expected));
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].key, expected[i].key) << "event " << i;

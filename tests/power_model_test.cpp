@@ -28,17 +28,8 @@ protected:
     void TearDown() override { reset_run_control(); }
 };
 
-PowerWork run_steps(const PowerInputs& inputs) {
-    PowerWork work;
-    work.inputs = inputs;
-    for (const PowerStep& step : power_steps()) {
-        if (step.holds == nullptr || step.holds(work)) step.compute(work);
-    }
-    return work;
-}
-
 TEST_F(PowerModelTest, WorkedExampleMatchesEveryIntermediateValue) {
-    const PowerWork w = run_steps({0.3f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f});
+    const PowerWork w = compute_power_work({0.3f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f});
     EXPECT_TRUE(same_bits(w.z_group1, 0.309519589f));
     EXPECT_TRUE(same_bits(w.z_group2, 0.100335389f));
     EXPECT_TRUE(same_bits(w.z_gap, -0.188815802f));
@@ -76,8 +67,59 @@ TEST_F(PowerModelTest, EstimatesAreBitExact) {
     }
 }
 
+// One input set for each step whose precision is a choice: computed in the
+// other precision, that step alone changes at least one result bit for its
+// set. Inputs and results come from tools/power_model_reference.py, which
+// evaluates the model in exact arithmetic with hand-made IEEE rounding.
+TEST_F(PowerModelTest, EveryPrecisionChoiceIsPinned) {
+    struct PinnedCase {
+        const char* pins;
+        PowerInputs inputs;
+        float power, lower, upper;
+    };
+    // clang-format off
+    const PinnedCase cases[] = {
+    {"ratio in double at 47", {0.384f, 0.851f, 0.66f, 385.0f, 58.0f, 0.4f, 1.9f},
+     0.766855001f, 0.900073886f, 0.598560989f},
+    {"ratio in double at 48", {-0.547f, -0.4f, 0.45f, 222.0f, 363.0f, 0.8f, 2.87f},
+     0.282257617f, 0.136090308f, 0.457044661f},
+    {"ratio in double at 50", {-0.08f, 0.7f, -0.1f, 201.0f, 288.0f, 0.55f, 0.8f},
+     0.757788241f, 0.893595278f, 0.588097751f},
+    {"centring in single at 57", {0.2f, -0.15f, 0.7f, 77.0f, 376.0f, 1.6f, 1.9f},
+     0.517891586f, 0.33856082f, 0.69487071f},
+    {"centring in single at 58", {-0.2f, 0.1f, 0.2f, 131.0f, 76.0f, 0.70f, 0.9f},
+     0.371408433f, 0.207586735f, 0.55213201f},
+    {"centring in single at 59", {0.1f, 0.68f, 0.29f, 30.0f, 365.0f, 0.5f, 0.76f},
+     0.781548142f, 0.615724921f, 0.910365045f},
+    {"centring in single at 61", {0.60f, 0.5f, 0.7f, 110.0f, 222.0f, 2.68f, 1.01f},
+     0.495293647f, 0.317341715f, 0.673864186f},
+    {"sum in single at 76", {0.4f, 0.4f, 0.1f, 122.0f, 319.0f, 0.7f, 2.3f},
+     0.0282564871f, 0.000179052848f, 0.118339196f},
+    {"coefficients in single at 76", {-0.394f, -0.3f, 0.6f, 110.0f, 205.0f, 2.6f, 1.12f},
+     0.351988286f, 0.191436276f, 0.5319947f},
+    {"sine in single at 78", {0.1f, -0.5f, 0.1f, 334.0f, 201.0f, 0.5f, 1.4f},
+     0.994754493f, 0.987994373f, 0.936484814f},
+    {"sine in single at 82", {0.1f, -0.5f, 0.1f, 334.0f, 201.0f, 0.5f, 1.4f},
+     0.994754493f, 0.987994373f, 0.936484814f},
+    {"sine in single at 83", {0.4f, 0.4f, 0.1f, 122.0f, 319.0f, 0.7f, 2.3f},
+     0.0282564871f, 0.000179052848f, 0.118339196f},
+    {"interval in single at 80", {0.1f, -0.5f, 0.1f, 334.0f, 201.0f, 0.5f, 1.4f},
+     0.994754493f, 0.987994373f, 0.936484814f},
+    {"interval in single at 81", {0.4f, 0.4f, 0.1f, 122.0f, 319.0f, 0.7f, 2.3f},
+     0.0282564871f, 0.000179052848f, 0.118339196f},
+    };
+    // clang-format on
+    for (const PinnedCase& c : cases) {
+        SCOPED_TRACE(c.pins);
+        const PowerEstimate e = estimate_power(c.inputs);
+        EXPECT_TRUE(same_bits(e.power, c.power));
+        EXPECT_TRUE(same_bits(e.lower, c.lower));
+        EXPECT_TRUE(same_bits(e.upper, c.upper));
+    }
+}
+
 TEST_F(PowerModelTest, TotalOf180CentresToExactZero) {
-    const PowerWork w = run_steps({0.3f, 0.1f, 0.2f, 90.0f, 90.0f, 1.0f, 1.0f});
+    const PowerWork w = compute_power_work({0.3f, 0.1f, 0.2f, 90.0f, 90.0f, 1.0f, 1.0f});
     EXPECT_TRUE(same_bits(w.n_total, 0.0f));
     // The products keep the sign of their other factor: -0 where it is negative.
     EXPECT_EQ(w.total_ratio, 0.0f);
@@ -141,7 +183,8 @@ TEST_F(PowerModelTest, ImpossibleCorrelationIsReportedAtItsLineAndStoredAsZero) 
     EXPECT_TRUE(same_bits(e.power, 0.098567538f));
     EXPECT_TRUE(same_bits(e.lower, 0.0186722912f));
     EXPECT_TRUE(same_bits(e.upper, 0.231226459f));
-    EXPECT_TRUE(same_bits(run_steps({-1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}).z_group1, 0.0f));
+    EXPECT_TRUE(same_bits(
+        compute_power_work({-1.0f, 0.1f, 0.2f, 60.0f, 60.0f, 1.0f, 1.0f}).z_group1, 0.0f));
 }
 
 TEST_F(PowerModelTest, HookHearsEveryOrdinaryStepAndNoLimitingStep) {
@@ -154,21 +197,45 @@ TEST_F(PowerModelTest, HookHearsEveryOrdinaryStepAndNoLimitingStep) {
 }
 
 TEST_F(PowerModelTest, LimitingStepsReportTwiceOnlyWhenTheirTestHolds) {
+    // No input reaches the limits (a squared sine lies in [0, 1]), so the
+    // limiting steps run alone on results set out of range.
+    std::vector<PowerStep> limiting;
+    for (const PowerStep& step : power_steps()) {
+        if (step.holds != nullptr) limiting.push_back(step);
+    }
     PowerWork work;
     work.estimate = {1.5f, -0.5f, std::numeric_limits<float>::quiet_NaN()};
-    std::vector<std::uint32_t> calls;
-    for (const PowerStep& step : power_steps()) {
-        if (step.holds == nullptr) continue;
-        if (step.holds(work)) {
-            calls.push_back(step.line);
-            step.compute(work);
-            calls.push_back(step.line);
-        }
-    }
-    EXPECT_EQ(calls, (std::vector<std::uint32_t>{85, 85, 89, 89}));
+    heard_lines.clear();
+    run_power_steps(work, note_line, limiting);
+    EXPECT_EQ(heard_lines, (std::vector<std::uint32_t>{85, 85, 89, 89}));
     EXPECT_TRUE(same_bits(work.estimate.power, 1.0f));
     EXPECT_TRUE(same_bits(work.estimate.lower, 0.0f));
     EXPECT_TRUE(std::isnan(work.estimate.upper));
+}
+
+// The planner's variant, callable from any thread: the same bits wherever
+// the window raises no error, and no error recorded where it would.
+TEST_F(PowerModelTest, UnguardedVariantGivesTheSameBitsAndRecordsNothing) {
+    const float correlations[] = {-0.99999994f, -0.5f, 0.0f, 0.1f, 0.3f, 0.95f, 1.0f};
+    const float sizes[] = {-10.0f, 0.0f, 2.0f, 60.0f, 1000.0f};
+    const float deviations[] = {0.0f, 0.5f, 1.0f};
+    for (const float r : correlations)
+        for (const float n : sizes)
+            for (const float sd : deviations) {
+                const PowerInputs inputs{r, 0.2f, -r / 2.0f, n, 60.0f, sd, 1.0f};
+                const PowerEstimate window = estimate_power(inputs);
+                const PowerEstimate plain = estimate_power_unguarded(inputs);
+                SCOPED_TRACE(std::to_string(r) + " " + std::to_string(n) + " " +
+                             std::to_string(sd));
+                EXPECT_EQ(bits(plain.power), bits(window.power));
+                EXPECT_EQ(bits(plain.lower), bits(window.lower));
+                EXPECT_EQ(bits(plain.upper), bits(window.upper));
+            }
+    EXPECT_EQ(run_control().pending_error.load(), 0u);
+
+    estimate_power_unguarded({-1.0f, 2.0f, -3.0f, 60.0f, 60.0f, 1.0f, 1.0f});
+    EXPECT_EQ(run_control().pending_error.load(), 0u);
+    EXPECT_EQ(run_control().check_requested.load(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "console/run_control.h"
 #include "console/text_screen.h"
+#include "tests/support/bell_pauses.h"
 #include "tests/support/page_text.h"
 
 namespace tarnek {
@@ -156,17 +157,33 @@ TEST_F(PrintingTest, PlacesItemsAsTheScenarioShows) {
     }
 }
 
+// "r" and the line number, appended: GCC 12 at -O3 warns (-Wrestrict) about
+// "r" + std::to_string(n), a known false positive.
+std::string row_label(int line) {
+    std::string label = "r";
+    label += std::to_string(line);
+    return label;
+}
+
+TEST_F(PrintingTest, Code7PausesOnceAndPlacesNothing) {
+    const testing::BellPauses pauses;
+    print_item("a\ab", false);
+    EXPECT_EQ(pauses.asked(), std::vector<unsigned>{250});
+    EXPECT_EQ(to_string(page()), "ab");
+    EXPECT_EQ(page().cursor_col.load(), 3);
+}
+
 TEST_F(PrintingTest, LineEndFromRow24ScrollsRows1To24Only) {
     set_cell(page(), 25, 1, ScreenCell{'S', 7});
     for (int line = 1; line <= 24; ++line) {
-        text_line("r" + std::to_string(line));
+        text_line(row_label(line));
         if (line == 23) {
             set_colour(15);
         }
     }
     std::string expected;
     for (int line = 2; line <= 24; ++line) {
-        expected += "r" + std::to_string(line) + "\n";
+        expected += row_label(line) + "\n";
     }
     EXPECT_EQ(to_string(page()), expected + "\nS");
     EXPECT_EQ(page().cursor_row.load(), 24);

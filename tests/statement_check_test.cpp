@@ -27,6 +27,26 @@ protected:
     tarnek::testing::MessageBoxDouble boxes;
 };
 
+// Every combination of the three flags the check reads: a stop wins over a
+// pause and over a pending error, a pause holds before an error is shown.
+TEST(CheckStepTable, EveryFlagCombination) {
+    struct Row {
+        std::uint8_t paused, exit;
+        std::uint32_t error;
+        CheckStep step;
+    };
+    const Row table[] = {
+        {0, 0, 0, CheckStep::go_on}, {0, 0, 5, CheckStep::report_error}, {1, 0, 0, CheckStep::wait},
+        {1, 0, 5, CheckStep::wait},  {0, 1, 0, CheckStep::park},         {0, 1, 5, CheckStep::park},
+        {1, 1, 0, CheckStep::park},  {1, 1, 5, CheckStep::park},
+    };
+    for (const Row& row : table) {
+        EXPECT_EQ(next_check_step(row.paused, row.exit, row.error), row.step)
+            << "paused " << int{row.paused} << ", exit " << int{row.exit} << ", error "
+            << row.error;
+    }
+}
+
 TEST_F(StatementCheckTest, ClearsTheRequestAndShowsNothingWithoutAnError) {
     request_check(run_control());
     check_statement(12);

@@ -142,7 +142,7 @@ main() {
     # them, under Wine.
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" \
-        -DTARNEK_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON \
+        -DTARNEK_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON -DTARNEK_WARNINGS_AS_ERRORS=ON \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(wine64_path)" >/dev/null
     cmake --build "$build" -j "$jobs" "$@"

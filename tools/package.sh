@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/common.sh"
-release=$root/build-release
+release=$root/build-package
 packages=$root/build/packages
 windows=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the libFuzzer target for the numeric entry check with clang++ into
-# build-fuzz/ and runs it for a bounded time.
+# Builds the libFuzzer target for the numeric entry check (entry_check_fuzz,
+# in the clang preset's build-clang/) and runs it for a bounded time.
 #   tools/run_fuzz.sh [seconds]     (default 60)
 # Exits non-zero when the fuzzer finds a crash, undefined behaviour or a wrong
 # value; the input that shows it is left in build-fuzz/ as crash-*.
@@ -10,19 +10,14 @@ set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-fuzz"
-cxx=${CXX_FUZZ:-clang++}
 
 mkdir -p "$out/corpus"
-"$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -ffp-contract=off -fno-fast-math \
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast -Werror \
-    -I"$root" \
-    "$root/tests/fuzz/entry_check_fuzz.cpp" "$root/console/entry_check.cpp" \
-    -o "$out/entry_check_fuzz"
+cd "$root"
+cmake --preset clang >/dev/null
+cmake --build --preset clang --target entry_check_fuzz >/dev/null
 
 # New inputs go to build-fuzz/corpus; the committed seeds are only read.
-exec "$out/entry_check_fuzz" \
+exec "$root/build-clang/tests/fuzz/entry_check_fuzz" \
     -max_total_time="$seconds" -max_len=256 -use_value_profile=1 \
     -dict="$root/tests/fuzz/entry_check.dict" \
     -artifact_prefix="$out/" -print_final_stats=1 \

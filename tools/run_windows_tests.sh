@@ -112,8 +112,7 @@ start_private_xvfb || exit 1
 prepare_prefix
 status=0
 run_unit_tests || status=1
-kill "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=
+stop_private_xvfb
 unset DISPLAY
 run_window_tests || status=1
 exit $status

@@ -20,37 +20,40 @@ Display* key_state_display() {
     return display;
 }
 
-KeySym keysym_of(SystemKey key) {
+KeySym keysym_of(ControlKey key) {
     switch (key) {
-        case SystemKey::scroll_lock:
+        case ControlKey::scroll_lock:
             return XK_Scroll_Lock;
-        case SystemKey::left_shift:
+        case ControlKey::left_shift:
             return XK_Shift_L;
-        case SystemKey::right_shift:
+        case ControlKey::right_shift:
             return XK_Shift_R;
-        case SystemKey::left_ctrl:
+        case ControlKey::left_ctrl:
             return XK_Control_L;
-        case SystemKey::right_ctrl:
+        case ControlKey::right_ctrl:
             return XK_Control_R;
-        case SystemKey::left_alt:
+        case ControlKey::left_alt:
             return XK_Alt_L;
-        case SystemKey::right_alt:
+        case ControlKey::right_alt:
             return XK_Alt_R;
-        case SystemKey::caps_lock:
+        case ControlKey::caps_lock:
             return XK_Caps_Lock;
-        case SystemKey::num_lock:
+        case ControlKey::num_lock:
             return XK_Num_Lock;
+        case ControlKey::pause:
+        case ControlKey::break_key:
+            break;  // no state of their own
     }
     return NoSymbol;
 }
 
-const char* indicator_name(SystemKey key) {
+const char* indicator_name(ControlKey key) {
     switch (key) {
-        case SystemKey::scroll_lock:
+        case ControlKey::scroll_lock:
             return "Scroll Lock";
-        case SystemKey::caps_lock:
+        case ControlKey::caps_lock:
             return "Caps Lock";
-        case SystemKey::num_lock:
+        case ControlKey::num_lock:
             return "Num Lock";
         default:
             return nullptr;
@@ -59,7 +62,7 @@ const char* indicator_name(SystemKey key) {
 
 }  // namespace
 
-bool system_key_held(SystemKey key) {
+bool system_key_held(ControlKey key) {
     Display* const display = key_state_display();
     if (display == nullptr) return false;
     const KeyCode code = XKeysymToKeycode(display, keysym_of(key));
@@ -70,7 +73,7 @@ bool system_key_held(SystemKey key) {
     return ((byte >> (code % 8)) & 1u) != 0;
 }
 
-bool system_lock_toggled(SystemKey key) {
+bool system_lock_toggled(ControlKey key) {
     Display* const display = key_state_display();
     const char* const name = indicator_name(key);
     if (display == nullptr || name == nullptr) return false;

@@ -8,43 +8,46 @@ namespace tarnek::platform {
 
 namespace {
 
-int virtual_key(SystemKey key) {
+int virtual_key(ControlKey key) {
     switch (key) {
-        case SystemKey::scroll_lock:
+        case ControlKey::scroll_lock:
             return VK_SCROLL;
-        case SystemKey::left_shift:
+        case ControlKey::left_shift:
             return VK_LSHIFT;
-        case SystemKey::right_shift:
+        case ControlKey::right_shift:
             return VK_RSHIFT;
-        case SystemKey::left_ctrl:
+        case ControlKey::left_ctrl:
             return VK_LCONTROL;
-        case SystemKey::right_ctrl:
+        case ControlKey::right_ctrl:
             return VK_RCONTROL;
-        case SystemKey::left_alt:
+        case ControlKey::left_alt:
             return VK_LMENU;
-        case SystemKey::right_alt:
+        case ControlKey::right_alt:
             return VK_RMENU;
-        case SystemKey::caps_lock:
+        case ControlKey::caps_lock:
             return VK_CAPITAL;
-        case SystemKey::num_lock:
+        case ControlKey::num_lock:
             return VK_NUMLOCK;
+        case ControlKey::pause:
+        case ControlKey::break_key:
+            break;  // no state of their own
     }
     return 0;
 }
 
-bool is_lock_key(SystemKey key) {
-    return key == SystemKey::scroll_lock || key == SystemKey::caps_lock ||
-           key == SystemKey::num_lock;
+bool is_lock_key(ControlKey key) {
+    return key == ControlKey::scroll_lock || key == ControlKey::caps_lock ||
+           key == ControlKey::num_lock;
 }
 
 }  // namespace
 
-bool system_key_held(SystemKey key) {
+bool system_key_held(ControlKey key) {
     // The sign bit of the result is set while the key is down.
     return GetAsyncKeyState(virtual_key(key)) < 0;
 }
 
-bool system_lock_toggled(SystemKey key) {
+bool system_lock_toggled(ControlKey key) {
     if (!is_lock_key(key)) return false;
     return (GetKeyState(virtual_key(key)) & 1) != 0;
 }

@@ -16,24 +16,24 @@ struct Subclass {
     CloseHandler on_close = nullptr;
     bool collecting_keys = false;
     bool damaged = true;
-    std::vector<UnreportedKeyEvent> keys;
+    std::vector<WindowKeyEvent> keys;
 };
 Subclass subclass;
 
 bool control_held() { return GetKeyState(VK_CONTROL) < 0; }
 
-std::optional<UnreportedKey> unreported_key(WPARAM virtual_key) {
+std::optional<ControlKey> unreported_key(WPARAM virtual_key) {
     switch (virtual_key) {
         // Windows turns Ctrl+Pause into VK_CANCEL itself; the test of Ctrl
         // covers a keyboard driver that does not.
         case VK_PAUSE:
-            return control_held() ? UnreportedKey::break_key : UnreportedKey::pause;
+            return control_held() ? ControlKey::break_key : ControlKey::pause;
         case VK_CANCEL:
-            return UnreportedKey::break_key;
+            return ControlKey::break_key;
         case VK_SCROLL:
-            return UnreportedKey::scroll_lock;
+            return ControlKey::scroll_lock;
         case VK_CAPITAL:
-            return UnreportedKey::caps_lock;
+            return ControlKey::caps_lock;
         default:
             return std::nullopt;
     }
@@ -57,7 +57,7 @@ LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wpar
             if (subclass.collecting_keys) {
                 if (const auto key = unreported_key(wparam)) {
                     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-                    subclass.keys.push_back({*key, down});
+                    subclass.keys.push_back({KeyInput::control(*key), down});
                 }
             }
             break;
@@ -84,11 +84,11 @@ void set_close_handler(CloseHandler on_close) { subclass.on_close = on_close; }
 
 void start_collecting_keys() { subclass.collecting_keys = true; }
 
-void drain_collected_keys(UnreportedKeyHandler handler) {
+void drain_collected_keys(WindowKeyHandler handler) {
     // Swapped out first: the handler may pump messages and add more keys.
-    std::vector<UnreportedKeyEvent> taken;
+    std::vector<WindowKeyEvent> taken;
     taken.swap(subclass.keys);
-    for (const UnreportedKeyEvent event : taken) handler(event);
+    for (const WindowKeyEvent event : taken) handler(event);
 }
 
 bool take_damage() {

@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "platform/unreported_keys.h"
 #include "platform/window_events.h"
+#include "platform/window_keys.h"
 
 namespace tarnek::platform::windows {
 
@@ -21,7 +21,7 @@ void set_close_handler(CloseHandler on_close);
 void start_collecting_keys();
 
 // Key events collected since the last call, handed to `handler` oldest first.
-void drain_collected_keys(UnreportedKeyHandler handler);
+void drain_collected_keys(WindowKeyHandler handler);
 
 // True once after a WM_PAINT since the last call. Starts true.
 bool take_damage();

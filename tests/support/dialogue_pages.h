@@ -11,7 +11,7 @@
 
 namespace tarnek::testing {
 
-inline constexpr std::array<std::string_view, 25> first_screen_rows = {
+inline constexpr auto first_screen_rows = std::to_array<std::string_view>({
     "",
     "",
     "                            TARNEK:",
@@ -37,9 +37,10 @@ inline constexpr std::array<std::string_view, 25> first_screen_rows = {
     "Please Enter the Correlation Between Predictor X and Criterion Y",
     "                 for GROUP 1?",
     "",
-};
+});
+static_assert(first_screen_rows.size() == 25, "one row per screen row");
 
-inline constexpr std::array<std::string_view, 25> worked_example_final_rows = {
+inline constexpr auto worked_example_final_rows = std::to_array<std::string_view>({
     "TARNEK Project Team (2026). TARNEK: estimating the statistical power of a",
     "   moderated multiple regression to detect dichotomous moderators (Version 1.0).",
     "   (TARNEK Technical Note 1), Example Press, Example City.",
@@ -65,7 +66,8 @@ inline constexpr std::array<std::string_view, 25> worked_example_final_rows = {
     "                *** 95% CI = 6.465056E-02 to .3391608 ***",
     "",
     "Press any key to continue",
-};
+});
+static_assert(worked_example_final_rows.size() == 25, "one row per screen row");
 
 // The other worked examples: the seven answers and the two result lines.
 struct ResultCase {

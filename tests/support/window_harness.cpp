@@ -368,6 +368,30 @@ void WindowHarness::press_chord(WindowId window, const std::vector<std::string>&
     for (auto code = codes.rbegin(); code != codes.rend(); ++code) send_key(*code, false);
 }
 
+void WindowHarness::send_key_events(WindowId window,
+                                    const std::vector<std::pair<std::string, bool>>& events) {
+    if (display_ == nullptr) return;
+    focus(window);
+    for (const auto& [key, down] : events) send_key(key_codes({key}).front(), down);
+}
+
+void WindowHarness::press_chords_in_one_burst(WindowId window,
+                                              const std::vector<std::vector<std::string>>& chords) {
+    if (display_ == nullptr) return;
+    focus(window);
+    for (const std::vector<std::string>& chord : chords) {
+        const std::vector<unsigned> codes = key_codes(chord);
+        for (const unsigned code : codes) {
+            if (code != 0) XTestFakeKeyEvent(x(display_), code, True, CurrentTime);
+        }
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+            if (*code != 0) XTestFakeKeyEvent(x(display_), *code, False, CurrentTime);
+        }
+    }
+    XSync(x(display_), False);
+    std::this_thread::sleep_for(key_gap);
+}
+
 void WindowHarness::press_key(WindowId window, const std::string& key) {
     press_chord(window, {key});
 }
@@ -391,6 +415,15 @@ void WindowHarness::type_text(WindowId window, const std::string& text) {
         send_key(code, false);
         if (shifted) send_key(shift, false);
     }
+}
+
+bool WindowHarness::lock_indicator_on(const std::string& name) {
+    if (display_ == nullptr) return false;
+    Display* display = x(display_);
+    Bool on = False;
+    XkbGetNamedIndicator(display, XInternAtom(display, name.c_str(), False), nullptr, &on, nullptr,
+                         nullptr);
+    return on != False;
 }
 
 void WindowHarness::send_close_request(WindowId window) {

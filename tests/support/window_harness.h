@@ -100,6 +100,16 @@ public:
     void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys);
     // Holds the keys down in order and lets them go in reverse (Alt_L + F4).
     void press_chord(WindowId window, const std::vector<std::string>& keys);
+    // Presses (true) and releases (false) the keys in the order given, with the
+    // same gap as a chord.
+    void send_key_events(WindowId window, const std::vector<std::pair<std::string, bool>>& events);
+    // Presses each chord in turn, in one burst as above: its keys held down in
+    // order and let go in reverse.
+    void press_chords_in_one_burst(WindowId window,
+                                   const std::vector<std::vector<std::string>>& chords);
+
+    // Whether the keyboard's named indicator ("Num Lock", "Caps Lock") is on.
+    bool lock_indicator_on(const std::string& name);
 
     // What the close button does without a window manager: WM_DELETE_WINDOW.
     void send_close_request(WindowId window);

@@ -1,0 +1,33 @@
+// The Monte Carlo engine's cost: 10,000 replications of the two-group design
+// at N = 656 (328 per group), without and with range restriction (u = 0.6),
+// on one and on two threads. bench/simulation_vs_numpy.sh sets the same
+// design beside a vectorised NumPy version.
+#include <benchmark/benchmark.h>
+
+#include "planner/simulation/simulation.h"
+
+namespace tarnek {
+namespace {
+
+void simulate_656(benchmark::State& state) {
+    const double u = static_cast<double>(state.range(0)) / 100.0;
+    const auto threads = static_cast<unsigned>(state.range(1));
+    const SimulationPlan plan = make_simulation_plan({0.3, 0.5, 0.0, 328, 328, u, 1.0}, 0.05);
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        const SimulationCounts counts = run_simulation(plan, seed++, 10'000, threads);
+        benchmark::DoNotOptimize(counts.rejections);
+    }
+}
+// Arguments: 100 u, threads.
+BENCHMARK(simulate_656)
+    ->ArgNames({"u100", "threads"})
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({60, 1})
+    ->Args({60, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace tarnek

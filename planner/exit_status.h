@@ -1,0 +1,16 @@
+// The exit statuses a script can test.
+#pragma once
+
+namespace tarnek::planner {
+
+enum class ExitStatus : int {
+    done = 0,
+    rows_failed = 1,    // some rows of a --from file could not be computed
+    usage_error = 2,    // bad options or inputs; nothing was computed
+    not_reachable = 3,  // a target power is not reached up to the largest N
+    interrupted = 130,  // stopped by Ctrl+C (128 + SIGINT, as shells report it)
+};
+
+inline int status_code(ExitStatus status) { return static_cast<int>(status); }
+
+}  // namespace tarnek::planner

@@ -1,0 +1,58 @@
+// Prints what the simulation computes for a fixed set of designs and seeds:
+// the critical value and truncation point to the bit, the first normal
+// variates of a stream, and the counts. Run on two platforms (the Linux build
+// and the Windows build under Wine, tools/compare_simulation_windows.sh), the
+// outputs must be the same text.
+#include <bit>
+#include <cstdio>
+
+#include "planner/simulation/normal_variate.h"
+#include "planner/simulation/simulation.h"
+
+namespace {
+
+// A double's bits in hexadecimal: the same text from every C library.
+unsigned long long bits(double value) { return std::bit_cast<unsigned long long>(value); }
+
+}  // namespace
+
+int main() {
+    using namespace tarnek;
+    struct Case {
+        SimulationDesign design;
+        double alpha;
+        std::uint64_t seed;
+        std::uint64_t reps;
+    };
+    const Case cases[] = {
+        {{0.3, 0.5, 0.0, 328, 328, 1.0, 1.0}, 0.05, 1, 2000},
+        {{0.0, 0.5, 0.0, 57, 57, 1.0, 1.0}, 0.05, 2, 4000},
+        {{0.2, 0.4, 0.3, 150, 50, 0.6, 1.0}, 0.05, 3, 4000},
+        {{-0.3, 0.1, -0.5, 20, 35, 0.25, 2.0}, 0.01, 0x10000000003ULL, 4000},
+        {{0.5, 0.5, 0.7, 6, 9, 0.95, 1.0}, 0.1, 123456789, 20000},
+        {{0.1, 0.3, 0.2, 1000, 3000, 0.8, 1.0}, 0.05, 42, 200},
+    };
+    const ZigguratTables& tables = ziggurat_tables();
+    Xoshiro256 random = replication_stream(99, 7);
+    std::printf("normals");
+    for (int i = 0; i < 8; ++i) std::printf(" %016llx", bits(standard_normal(random, tables)));
+    std::printf("\n");
+    for (const Case& c : cases) {
+        if (simulation_design_error(c.design, c.alpha)) return 1;
+        const SimulationPlan plan = make_simulation_plan(c.design, c.alpha);
+        const SimulationCounts counts = run_simulation(plan, c.seed, c.reps, 4);
+        std::printf("t %016llx c %016llx mean2 %016llx rejections %llu of %llu\n",
+                    bits(plan.t_critical), bits(plan.truncation), bits(plan.mean_group2),
+                    static_cast<unsigned long long>(counts.rejections),
+                    static_cast<unsigned long long>(counts.replications));
+    }
+    // The critical value alone over a range of sizes and levels.
+    for (const double alpha : {0.1, 0.05, 0.01, 0.001}) {
+        for (const double n1 : {2.0, 3.0, 5.0, 10.0, 25.0, 60.0, 100.0, 328.0, 1000.0, 1e4, 1e6}) {
+            const SimulationPlan plan =
+                make_simulation_plan({0.1, 0.2, 0.0, n1, 3.0, 1.0, 1.0}, alpha);
+            std::printf("t n %.0f alpha %g: %016llx\n", n1 + 3.0, alpha, bits(plan.t_critical));
+        }
+    }
+    return 0;
+}

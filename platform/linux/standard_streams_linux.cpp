@@ -1,0 +1,23 @@
+#include "platform/standard_streams.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace tarnek::platform {
+
+bool error_stream_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+unsigned usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? hardware : 1;
+}
+
+}  // namespace tarnek::platform

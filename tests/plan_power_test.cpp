@@ -1,0 +1,123 @@
+// tarnek-plan power, run as a script runs it: the window's result lines digit
+// for digit, inputs read as the window's prompt reads them, and each refusal
+// with its message and exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+
+namespace tarnek {
+namespace {
+
+using testing::ProgramRun;
+using testing::run_program;
+
+ProgramRun plan(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {}) {
+    return run_program(TARNEK_PLAN_EXECUTABLE, arguments, environment);
+}
+
+std::string result_lines(const std::string& power, const std::string& interval) {
+    return "                *** Estimated Power =" + power + " ***\n" +
+           "                *** 95% CI =" + interval + " ***\n";
+}
+
+// Expected lines are the window's, as its documentation gives them.
+TEST(PlanPowerTest, RepeatsTheWindowsResultLines) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string lines;
+    };
+    const std::vector<Case> cases = {
+        {{"--r1", "0.3", "--r2", "0.1", "--rxz", "0.2", "--n1", "60", "--n2", "60"},
+         result_lines(" .1809371", " 6.465056E-02 to .3391608")},
+        {{"--r1", ".5", "--r2", ".2", "--rxz", ".3", "--n1", "100", "--n2", "50", "--sd-sample",
+          ".8", "--sd-population", "1"},
+         result_lines(" .3677849", " .2045503 to .5483975")},
+        {{"--r1", ".3", "--r2", ".1", "--rxz", ".2", "--n1", "-10", "--n2", "20"},
+         result_lines(" 2.952371E-02", " 9.212703E-05 to .120794")},
+        // Texts that need the entry check: .3, 3E-1 and &H3C (60) give the
+        // same singles as 0.3 and 60, so the same lines.
+        {{"--r1", "3E-1", "--r2", ".1", "--rxz", "2e-1", "--n1", "&H3C", "--n2", "&O74",
+          "--sd-sample", "&H1", "--sd-population", "&B1"},
+         result_lines(" .1809371", " 6.465056E-02 to .3391608")},
+        // A correlation of exactly 1 is no error; the model gives NaN.
+        {{"--r1", "1", "--r2", ".1", "--rxz", ".2", "--n1", "60", "--n2", "60"},
+         result_lines(" NAN", " NAN to NAN")},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"power"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = plan(arguments);
+        SCOPED_TRACE(arguments[2]);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.lines);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(PlanPowerTest, OutputDoesNotFollowTheLocale) {
+    const std::vector<std::string> arguments{"power", "--r1",     ".3",   "--r2", ".1",
+                                             "--rxz", ".2",       "--n1", "60",   "--n2",
+                                             "60",    "--format", "csv"};
+    const ProgramRun plain = plan(arguments, {"LC_ALL=C"});
+    const ProgramRun comma = plan(arguments, {"LC_ALL=de_DE.UTF-8"});
+    EXPECT_EQ(plain.out,
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"
+              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n");
+    EXPECT_EQ(comma.out, plain.out);
+}
+
+TEST(PlanPowerTest, RefusalsNameTheOptionAndTheTextWithStatus2) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<std::string> rest{"--n1", "60", "--n2", "60"};
+    const std::vector<Case> cases = {
+        {{"--r1", "1.2.3", "--r2", ".1", "--rxz", ".2"},
+         "tarnek-plan: --r1 \"1.2.3\": not a number that TARNEK's prompt accepts\n"},
+        {{"--r1", ".3", "--r2", "-1", "--rxz", ".2"},
+         "tarnek-plan: --r2 \"-1\": a correlation must be above -1 and at most 1\n"},
+        {{"--r1", ".3", "--r2", ".1", "--rxz", "1.0000001"},
+         "tarnek-plan: --rxz \"1.0000001\": a correlation must be above -1 and at most 1\n"},
+        {{"--r1", "-1.5", "--r2", ".1", "--rxz", ".2"},
+         "tarnek-plan: --r1 \"-1.5\": a correlation must be above -1 and at most 1\n"},
+        {{"--r1", ".3", "--r2", ".1", "--rxz", ".2", "--sd-sample", "1,2"},
+         "tarnek-plan: --sd-sample \"1,2\": not a number that TARNEK's prompt accepts\n"},
+        {{"--r1", ".3", "--r2", ".1"},
+         "tarnek-plan: --rxz is needed (or a column rxz in the "
+         "--from file)\n"},
+        {{"--r1", ".3", "--r2", ".1", "--rxz", ".2", "--format", "xml"},
+         "tarnek-plan: --format \"xml\": the formats are text, csv, json and markdown\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"power"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), rest.begin(), rest.end());
+        const ProgramRun run = plan(arguments);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(PlanPowerTest, UsageErrorsGiveStatus2AndHelpAndVersionGive0) {
+    EXPECT_EQ(plan({}).status, 2);
+    EXPECT_EQ(plan({"guess"}).status, 2);
+    EXPECT_EQ(plan({"power", "--r7", "1"}).status, 2);
+
+    const ProgramRun version = plan({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tarnek-plan ", 0), 0u) << version.out;
+    for (const std::string verb : {"power", "n", "table", "curve"}) {
+        const ProgramRun help = plan({verb, "--help"});
+        EXPECT_EQ(help.status, 0) << verb;
+        EXPECT_NE(help.out.find("Example:\n  tarnek-plan " + verb), std::string::npos) << verb;
+    }
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -1,0 +1,258 @@
+// tarnek-plan simulate, run as a script runs it: the columns, the model's
+// numbers beside the simulation's, the same output for any thread count and
+// for a seed given back, rows of a --from file, and each refusal with its
+// message and exit status.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
+
+namespace tarnek {
+namespace {
+
+using testing::ProgramRun;
+using testing::run_program;
+using testing::TemporaryFolder;
+
+ProgramRun plan(const std::vector<std::string>& arguments) {
+    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
+}
+
+// fontconfig, under cairo's text, keeps a few patterns it never frees; the
+// leak checker of a sanitizer build is told so (other builds ignore this).
+ProgramRun plan_curve(const std::vector<std::string>& arguments) {
+    static const TemporaryFolder folder;
+    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
+    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
+                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+const std::vector<std::string> design{"--r1",   ".1,.3", "--r2",     ".5", "--rxz",       ".2",
+                                      "--n1",   "40",    "--n2",     "30", "--sd-sample", ".8",
+                                      "--reps", "300",   "--format", "csv"};
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.begin(), "simulate");
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
+    // The same grid given to table and to simulate: lists, and --n with --share1.
+    const std::vector<std::vector<std::string>> grids = {
+        {"--r1", ".1,.3", "--r2", ".5", "--rxz", ".2", "--n1", "40", "--n2", "30", "--sd-sample",
+         ".8"},
+        {"--r1", ".3", "--r2", ".5", "--rxz", "0", "--n", "60:80:20", "--share1", ".3,.5"},
+    };
+    for (const std::vector<std::string>& grid : grids) {
+        std::vector<std::string> arguments = grid;
+        arguments.insert(arguments.begin(), "simulate");
+        arguments.insert(arguments.end(), {"--reps", "300", "--seed", "17", "--format", "csv"});
+        const ProgramRun run = plan(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_GE(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[0],
+                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,"
+                  "sim_power,sim_lower,sim_upper,reps,seed,alpha");
+        // The first ten columns are those of the table verb for the same inputs.
+        arguments = grid;
+        arguments.insert(arguments.begin(), "table");
+        arguments.insert(arguments.end(), {"--format", "csv"});
+        const std::vector<std::string> model = lines_of(plan(arguments).out);
+        ASSERT_EQ(model.size(), lines.size()) << run.out;
+        for (std::size_t row = 1; row < lines.size(); ++row) {
+            EXPECT_EQ(lines[row].rfind(model[row] + ",", 0), 0u) << lines[row];
+            EXPECT_NE(lines[row].find(",300,17,0.05"), std::string::npos) << lines[row];
+        }
+    }
+}
+
+TEST(PlanSimulateTest, SameSeedSameOutputForAnyThreadCount) {
+    const ProgramRun one = plan(with(design, {"--seed", "5", "--threads", "1"}));
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const std::string threads : {"2", "8"}) {
+        EXPECT_EQ(plan(with(design, {"--seed", "5", "--threads", threads})).out, one.out)
+            << threads << " threads";
+    }
+    // Without --seed one is chosen and written; given back it repeats the run.
+    const ProgramRun chosen = plan(with(design, {}));
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    const std::string row = lines_of(chosen.out).at(1);
+    const std::size_t alpha = row.rfind(',');
+    const std::size_t seed = row.rfind(',', alpha - 1);
+    const std::string seed_text = row.substr(seed + 1, alpha - seed - 1);
+    EXPECT_EQ(plan(with(design, {"--seed", seed_text})).out, chosen.out);
+}
+
+TEST(PlanSimulateTest, ABadRowOfAFileIsReportedAndTheOthersGoOn) {
+    const TemporaryFolder folder;
+    const std::string file = folder.write("designs.csv",
+                                          "r1,r2,rxz,n1,n2,sd_sample\n"
+                                          ".1,.4,0,30,30,1\n"
+                                          ".1,.4,0,30,30,1.5\n"
+                                          ".2,.4,0,30,30,.5\n");
+    const ProgramRun run =
+        plan({"simulate", "--from", file, "--reps", "50", "--seed", "1", "--format", "csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines_of(run.out).size(), 3u) << run.out;
+    EXPECT_EQ(run.err, "tarnek-plan: " + file +
+                           ":3: sd_sample / sd_population = 1.5: above 1; range enhancement is "
+                           "not simulated\n");
+}
+
+TEST(PlanSimulateTest, RefusalsSayWhyWithStatus2) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;  // the start of the message
+    };
+    const std::vector<Case> cases = {
+        {{"--sd-sample", "1.5"}, "sd_sample / sd_population = 1.5: above 1"},
+        {{"--sd-sample", "2", "--sd-population", "1.5"}, "sd_sample / sd_population = 1.333333"},
+        {{"--sd-sample", "0"}, "sd_sample / sd_population = 0: must be positive"},
+        {{"--sd-sample", "-1"}, "sd_sample / sd_population = -1: must be positive"},
+        {{"--r1", "1"}, "r1 = 1: a correlation must lie strictly between -1 and 1"},
+        {{"--rxz", "-1"}, "--rxz \"-1\": a correlation must be above -1"},
+        {{"--n1", "1"}, "n1 = 1: a group size must be a whole number"},
+        {{"--n2", "10.5"}, "n2 = 10.5: a group size must be a whole number"},
+        {{"--reps", "0"}, "--reps \"0\": a whole number from 1"},
+        {{"--reps", "-3"}, "--reps \"-3\": a whole number from 1"},
+        {{"--seed", "x"}, "--seed \"x\": a whole number from 0"},
+        {{"--alpha", "1"}, "--alpha \"1\": a level above 0 and below 1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"simulate", "--r1", ".3", "--r2", ".5", "--rxz",
+                                           "0",        "--n1", "50", "--n2", "50"};
+        // A later option replaces an earlier one's value.
+        for (std::size_t i = 0; i + 1 < c.arguments.size(); i += 2) {
+            bool replaced = false;
+            for (std::size_t j = 1; j + 1 < arguments.size(); j += 2) {
+                if (arguments[j] == c.arguments[i]) {
+                    arguments[j + 1] = c.arguments[i + 1];
+                    replaced = true;
+                }
+            }
+            if (!replaced) arguments.insert(arguments.end(), {c.arguments[i], c.arguments[i + 1]});
+        }
+        const ProgramRun run = plan(arguments);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.rfind("tarnek-plan: " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
+    const TemporaryFolder folder;
+    const std::string picture = folder.path("curve.png");
+    const std::vector<std::string> curve{"curve", "--r1", ".3",        "--r2",  ".5",   "--rxz",
+                                         "0",     "--n",  "20:200:10", "--out", picture};
+    std::vector<std::string> simulated = curve;
+    simulated.insert(simulated.end(), {"--simulate", "200", "--seed", "3"});
+    const ProgramRun run = plan_curve(simulated);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tarnek-plan: simulated points with 200 replications each, seed 3\n");
+    EXPECT_EQ(TemporaryFolder::read(picture).substr(1, 3), "PNG");
+
+    std::vector<std::string> enhanced = simulated;
+    enhanced.insert(enhanced.end(), {"--sd-sample", "2"});
+    const ProgramRun refused = plan_curve(enhanced);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(
+        refused.err.rfind("tarnek-plan: --simulate at N = 20: sd_sample / sd_population = 2", 0),
+        0u)
+        << refused.err;
+    std::vector<std::string> seed_alone = curve;
+    seed_alone.insert(seed_alone.end(), {"--seed", "3"});
+    EXPECT_EQ(plan_curve(seed_alone).status, 2);
+}
+
+// Ctrl+C during a run that would take hours: the program stops, writes the
+// replications done so far and ends with status 130.
+TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
+    const TemporaryFolder folder;
+    const std::string out = folder.path("out.csv");
+    const std::string err = folder.path("err.txt");
+    testing::ChildProcess child("/bin/sh", {"-c",
+                                            "exec \"$0\" \"$@\" >" + out + " 2>" + err,
+                                            TARNEK_PLAN_EXECUTABLE,
+                                            "simulate",
+                                            "--r1",
+                                            ".3",
+                                            "--r2",
+                                            ".5",
+                                            "--rxz",
+                                            "0",
+                                            "--n1",
+                                            "300",
+                                            "--n2",
+                                            "300",
+                                            "--reps",
+                                            "1000000000000",
+                                            "--seed",
+                                            "1",
+                                            "--threads",
+                                            "2",
+                                            "--format",
+                                            "csv"});
+    ASSERT_TRUE(child.started());
+    // The header is written once the handler is in place.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (TemporaryFolder::read(out).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(TemporaryFolder::read(out).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.stop(SIGINT);
+    EXPECT_EQ(child.wait_for_exit(std::chrono::seconds(30)), 130);
+    // Stopped before its first replications were done, the row would not be
+    // written at all; either way nothing but what was done is.
+    const std::vector<std::string> lines = lines_of(TemporaryFolder::read(out));
+    ASSERT_GE(lines.size(), 1u);
+    ASSERT_LE(lines.size(), 2u);
+    const std::string message = TemporaryFolder::read(err);
+    if (lines.size() == 1) {
+        EXPECT_EQ(message, "tarnek-plan: stopped by Ctrl+C; 0 of 1 rows written\n");
+    }
+    if (lines.size() == 2) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
+             start = comma + 1)
+            fields.push_back(lines[1].substr(start, comma - start));
+        ASSERT_GT(fields.size(), 13u) << lines[1];
+        const unsigned long long reps = std::stoull(fields[13]);  // the column reps
+        EXPECT_GT(reps, 0u) << lines[1];
+        EXPECT_LT(reps, 1000000000000u) << lines[1];
+        EXPECT_EQ(message,
+                  "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
+                      fields[13] + " replications done by then\n");
+    }
+}
+
+TEST(PlanSimulateTest, HelpDescribesTheSimulatedDesign) {
+    const ProgramRun help = plan({"simulate", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Y ~ X + Z + X*Z"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Example:\n  tarnek-plan simulate"), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -1,0 +1,229 @@
+// tarnek-plan table and --from, run as a script runs them: rows in option
+// order, decimal ranges, the group split, bad rows of a file, and CSV and JSON
+// that read back to the window's bits.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/run_control.h"
+#include "estimator/power_model.h"
+#include "tests/support/program_run.h"
+
+namespace tarnek {
+namespace {
+
+using testing::ProgramRun;
+using testing::run_program;
+using testing::TemporaryFolder;
+
+ProgramRun plan(const std::vector<std::string>& arguments) {
+    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines = split(text, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+float read_float(const std::string& text) {
+    if (text == "NA" || text == "null") return std::nanf("");
+    float value = 0.0f;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
+    return value;
+}
+
+bool same_bits(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) ||
+           std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+TEST(PlanTableTest, DecimalRangesGiveTheTypedTexts) {
+    // 0.1 + 2 x 0.1 is not 0.3 in binary; computed in decimal the last value is
+    // the text .3, whose single is the literal 0.3f.
+    const ProgramRun run = plan({"table", "--r1", "0.1:0.3:0.1", "--r2", ".5:.4:-.05", "--rxz", "0",
+                                 "--n1", "10", "--n2", "20", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 1u + 3 * 3);
+    const float r1[] = {0.1f, 0.2f, 0.3f};
+    const float r2[] = {0.5f, 0.45f, 0.4f};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = split(lines[i], ',');
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(same_bits(read_float(cells[0]), r1[(i - 1) / 3]));  // the first option slowest
+        EXPECT_TRUE(same_bits(read_float(cells[1]), r2[(i - 1) % 3]));
+    }
+}
+
+TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
+    // n1 = floor(S N + 1/2): .35 x 10 = 3.5 gives 4 (its single 0.35f x 10 is
+    // below 3.5); .5 x 7 = 3.5 gives 4; .3 x 101 = 30.3 gives 30.
+    const ProgramRun run = plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n",
+                                 "10,7,101", "--share1", ".35,.5,.3", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 10u);
+    const std::vector<std::pair<std::string, std::string>> groups = {
+        {"4", "6"}, {"5", "5"},   {"3", "7"},   {"2", "5"},  {"4", "3"},
+        {"2", "5"}, {"35", "66"}, {"51", "50"}, {"30", "71"}};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::vector<std::string> cells = split(lines[i + 1], ',');
+        EXPECT_EQ(cells[3], groups[i].first) << lines[i + 1];
+        EXPECT_EQ(cells[4], groups[i].second) << lines[i + 1];
+    }
+
+    const ProgramRun small =
+        plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n", "5", "--share1", ".2"});
+    EXPECT_EQ(small.status, 2);
+    EXPECT_EQ(small.err,
+              "tarnek-plan: --n 5 with --share1 .2 leaves a group below 2 (n1 = floor(S*N + 1/2), "
+              "n2 = N - n1)\n");
+}
+
+TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
+    const std::vector<std::string> grid{
+        "table",  "--r1",        "-.9,0,.3,.95,1", "--r2",      ".1:.7:.15",
+        "--rxz",  "-.5,.2",      "--n1",           "2,60,1E4",  "--n2",
+        "0,3,77", "--sd-sample", ".2,1.5",         "--threads", "4"};
+    std::vector<std::string> csv_arguments = grid;
+    csv_arguments.insert(csv_arguments.end(), {"--format", "csv"});
+    std::vector<std::string> json_arguments = grid;
+    json_arguments.insert(json_arguments.end(), {"--format", "json"});
+    const ProgramRun csv = plan(csv_arguments);
+    const ProgramRun json = plan(json_arguments);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+
+    const std::vector<std::string> lines = lines_of(csv.out);
+    ASSERT_EQ(lines.size(), 1u + 5 * 5 * 2 * 3 * 3 * 2);
+    ASSERT_EQ(lines[0], "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper");
+    const std::vector<std::string> objects = lines_of(json.out);
+    ASSERT_EQ(objects.size(), lines.size() + 1);  // "[" and "]" around one object a line
+    EXPECT_EQ(objects.front(), "[");
+    EXPECT_EQ(objects.back(), "]");
+
+    int nan_rows = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = split(lines[i], ',');
+        ASSERT_EQ(cells.size(), 10u);
+        PowerInputs inputs{read_float(cells[0]), read_float(cells[1]), read_float(cells[2]),
+                           read_float(cells[3]), read_float(cells[4]), read_float(cells[5]),
+                           read_float(cells[6])};
+        const PowerEstimate expected = estimate_power(inputs);
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(same_bits(read_float(cells[7]), expected.power));
+        EXPECT_TRUE(same_bits(read_float(cells[8]), expected.lower));
+        EXPECT_TRUE(same_bits(read_float(cells[9]), expected.upper));
+        if (std::isnan(expected.power)) ++nan_rows;
+
+        // The JSON object holds the same texts, NA written as null.
+        std::string object = "{";
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            object += (c ? ",\"" : "\"") + split(lines[0], ',')[c] + "\":";
+            object += cells[c] == "NA" ? "null" : cells[c];
+        }
+        object += i + 1 < lines.size() ? "}," : "}";
+        EXPECT_EQ(objects[i], object);
+    }
+    EXPECT_GT(nan_rows, 0);  // r1 = 1 and n1 + n2 = 0 are in the grid
+    EXPECT_EQ(run_control().pending_error.load(), 0u);
+}
+
+TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
+    const TemporaryFolder folder;
+    const std::string file = folder.write("inputs.csv",
+                                          "r1, n1 ,n2,rxz\r\n"
+                                          ".3,60,60,.2\r\n"
+                                          "\n"
+                                          "1.5,60,60,.2\n"
+                                          ".3,60,\"60\",.2\n"
+                                          ".3,6O,60,.2\n"
+                                          ".3,60\n");
+    const ProgramRun run = plan({"power", "--from", file, "--r2", ".1", "--format", "csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"
+              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n"
+              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n");
+    EXPECT_EQ(run.err, "tarnek-plan: " + file +
+                           ":4: r1 \"1.5\": a correlation must be above -1 and at most 1\n" +
+                           "tarnek-plan: " + file +
+                           ":6: n1 \"6O\": not a number that TARNEK's prompt accepts\n" +
+                           "tarnek-plan: " + file + ":7: 2 fields where the header has 4\n");
+}
+
+TEST(PlanTableTest, FileRefusalsGiveStatus2) {
+    const TemporaryFolder folder;
+    struct Case {
+        std::string content;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const std::string missing = folder.path("missing.csv");
+    const std::vector<Case> cases = {
+        {"r1,r2,rxz,n1,n2,colour\n",
+         {},
+         ": unknown column \"colour\" (the inputs are "
+         "r1,r2,rxz,n1,n2,sd_sample,sd_population)\n"},
+        {"r1,r2,rxz,n1\n", {}, "--n2 is needed (or a column n2 in the --from file)\n"},
+        {"r1,r2,rxz,n1,n2\n",
+         {"--r1", ".3"},
+         "--r1 and the column \"r1\" of FILE give the same input twice\n"},
+        {"", {}, ": no header line naming the columns\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.write("bad.csv", c.content);
+        std::vector<std::string> arguments{"table", "--from", file};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = plan(arguments);
+        std::string message = c.message;
+        if (const std::size_t at = message.find("FILE"); at != std::string::npos)
+            message.replace(at, 4, file);
+        else if (message.front() == ':')
+            message = file + message;
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, "tarnek-plan: " + message);
+    }
+    const ProgramRun run = plan({"power", "--from", missing});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tarnek-plan: " + missing + ": cannot be read\n");
+}
+
+TEST(PlanTableTest, RangeRefusalsGiveStatus2) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0:1:0", "--r1 \"0:1:0\": the step of a range is not 0"},
+        {".5:.1:.1", "--r1 \".5:.1:.1\": the step leads away from the end; no values"},
+        {"0:1", "--r1 \"0:1\": a range is from:to:step"},
+        {"&H1:2:1", "--r1 \"&H1:2:1\": the ends and the step of a range are decimal numbers"},
+        {".9:1.1:.1", "--r1 \"1.1\": a correlation must be above -1 and at most 1"},
+        {"0:1:1E-9", "--r1 \"0:1:1E-9\": more than 10000000 values"},
+    };
+    for (const auto& [range, message] : cases) {
+        const ProgramRun run =
+            plan({"table", "--r1", range, "--r2", ".1", "--rxz", "0", "--n1", "10", "--n2", "10"});
+        EXPECT_EQ(run.status, 2) << range;
+        EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace tarnek

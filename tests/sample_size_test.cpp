@@ -1,0 +1,209 @@
+#include "planner/sample_size.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/run_control.h"
+#include "tests/support/program_run.h"
+
+namespace tarnek::planner {
+namespace {
+
+// The share is given as numerator / denominator, so the split is computed
+// here in integers, apart from the planner's decimal arithmetic.
+struct Share {
+    std::int64_t numerator;
+    std::int64_t denominator;
+};
+
+struct Scan {
+    std::optional<std::int64_t> n;
+    std::optional<float> before;  // the bound at N - 1
+};
+
+// Every total from 4 to max_n through the window's own model function.
+Scan brute_force(PowerInputs inputs, Share share, float target, TargetBound by,
+                 std::int64_t max_n) {
+    std::optional<float> last;
+    std::int64_t last_n = 0;
+    for (std::int64_t n = 4; n <= max_n; ++n) {
+        const std::int64_t n1 =
+            (2 * share.numerator * n + share.denominator) / (2 * share.denominator);
+        if (n1 < 2 || n - n1 < 2) continue;
+        inputs.n_group1 = static_cast<float>(n1);
+        inputs.n_group2 = static_cast<float>(n - n1);
+        const PowerEstimate e = estimate_power(inputs);
+        const float bound = by == TargetBound::estimate ? e.power : e.lower;
+        if (bound >= target) return {n, last_n == n - 1 ? last : std::nullopt};
+        last = bound;
+        last_n = n;
+    }
+    return {};
+}
+
+TEST(SampleSizeTest, AgreesWithABruteForceScan) {
+    struct Case {
+        PowerInputs inputs;
+        Share share;
+        ExactDecimal share_text;
+        float target;
+        TargetBound by;
+        std::int64_t max_n;
+    };
+    const std::vector<Case> cases = {
+        {{0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f},
+         {1, 2},
+         {5, -1},
+         0.8f,
+         TargetBound::estimate,
+         100000},
+        {{0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}, {1, 2}, {5, -1}, 0.8f, TargetBound::lower, 100000},
+        {{0.2f, 0.4f, 0.3f, 0, 0, 0.8f, 1.0f},
+         {35, 100},
+         {35, -2},
+         0.9f,
+         TargetBound::estimate,
+         100000},
+        {{0.0f, 0.3f, -0.2f, 0, 0, 1.2f, 1.0f},
+         {1, 40},
+         {25, -3},
+         0.5f,
+         TargetBound::lower,
+         100000},
+        {{0.1f, 0.6f, 0.0f, 0, 0, 1.0f, 1.0f}, {3, 10}, {3, -1}, 0.05f, TargetBound::estimate, 100},
+        // Unreachable: power NaN throughout, and a target past the largest N.
+        {{1.0f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}, {1, 2}, {5, -1}, 0.5f, TargetBound::estimate, 3000},
+        {{0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}, {1, 2}, {5, -1}, 0.8f, TargetBound::estimate, 600},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        const Scan expected = brute_force(c.inputs, c.share, c.target, c.by, c.max_n);
+        const SampleSizeAnswer answer =
+            find_sample_size({c.inputs, c.share_text, c.target, c.by, c.max_n});
+        ASSERT_EQ(answer.reached.has_value(), expected.n.has_value());
+        if (!expected.n) continue;
+        EXPECT_EQ(answer.reached->n, *expected.n);
+        EXPECT_EQ(answer.reached->groups.n1 + answer.reached->groups.n2, *expected.n);
+        ASSERT_EQ(answer.previous.has_value(), expected.before.has_value());
+        if (expected.before) {
+            const PowerEstimate& before = answer.previous->estimate;
+            EXPECT_EQ(c.by == TargetBound::estimate ? before.power : before.lower,
+                      *expected.before);
+        }
+    }
+    EXPECT_EQ(run_control().pending_error.load(), 0u);
+}
+
+TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
+    // Odd totals put the extra case in group 1 (n1 = floor(N/2 + 1/2)), which
+    // moves the share: the estimate rises from N = 4 to 5 and falls at 6.
+    const SampleSizeAnswer answer = find_sample_size(
+        {{0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}, {5, -1}, 0.8f, TargetBound::estimate, 100000});
+    const PowerEstimate at4 = estimate_power({0.3f, 0.5f, 0.0f, 2, 2, 1.0f, 1.0f});
+    const PowerEstimate at5 = estimate_power({0.3f, 0.5f, 0.0f, 3, 2, 1.0f, 1.0f});
+    const PowerEstimate at6 = estimate_power({0.3f, 0.5f, 0.0f, 3, 3, 1.0f, 1.0f});
+    ASSERT_GT(at5.power, at4.power);
+    ASSERT_LT(at6.power, at5.power);
+    ASSERT_TRUE(answer.first_fall.has_value());
+    EXPECT_EQ(*answer.first_fall, 6);
+
+    // Every fall up to the answer, counted through the window's function.
+    ASSERT_TRUE(answer.reached.has_value());
+    std::int64_t falls = 0;
+    float largest = 0.0f;
+    float last = estimate_power({0.3f, 0.5f, 0.0f, 2, 2, 1.0f, 1.0f}).power;
+    for (std::int64_t n = 5; n <= answer.reached->n; ++n) {
+        const std::int64_t n1 = (n + 1) / 2;
+        const float power = estimate_power({0.3f, 0.5f, 0.0f, static_cast<float>(n1),
+                                            static_cast<float>(n - n1), 1.0f, 1.0f})
+                                .power;
+        if (power < last) {
+            ++falls;
+            largest = std::max(largest, last - power);
+        }
+        last = power;
+    }
+    EXPECT_EQ(answer.fall_count, falls);
+    EXPECT_EQ(answer.largest_fall, largest);
+}
+
+TEST(SampleSizeTest, ProgramReportsAnUnreachableTargetWithStatus3) {
+    const auto run = testing::run_program(
+        TARNEK_PLAN_EXECUTABLE, {"n", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--target", ".8",
+                                 "--max-n", "600", "--format", "csv"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "tarnek-plan: the target .8 by the estimate is not reached up to N = 600\n");
+    EXPECT_EQ(run.out,
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,target,by,n,"
+              "power_before,lower_before,monotone\n"
+              "0.3,0.5,0,NA,NA,1,1,NA,NA,NA,0.8,estimate,NA,NA,NA,NA\n");
+}
+
+TEST(SampleSizeTest, ProgramRefusesBadSettingsWithStatus2) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--target", "1.5"}, "--target \"1.5\": a target power is above 0 and at most 1"},
+        {{"--target", "0"}, "--target \"0\": a target power is above 0 and at most 1"},
+        {{}, "--target is needed (or a column target in the --from file)"},
+        {{"--target", ".8", "--share1", "1"},
+         "--share1 \"1\": a share is a decimal number above 0 and below 1"},
+        {{"--target", ".8", "--share1", "&H1"},
+         "--share1 \"&H1\": a share is a decimal number above 0 and below 1"},
+        {{"--target", ".8", "--by", "upper"},
+         "--by \"upper\": the target is judged by estimate or by lower"},
+        {{"--target", ".8", "--max-n", "3"},
+         "--max-n \"3\": the largest N is a whole number from 4 to 16777216"},
+        {{"--target", ".8", "--max-n", "100.5"},
+         "--max-n \"100.5\": the largest N is a whole number from 4 to 16777216"},
+    };
+    for (const auto& [settings, message] : cases) {
+        std::vector<std::string> arguments{"n", "--r1", ".3", "--r2", ".5", "--rxz", "0"};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        const auto run = testing::run_program(TARNEK_PLAN_EXECUTABLE, arguments);
+        EXPECT_EQ(run.status, 2) << message;
+        EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
+    const testing::TemporaryFolder folder;
+    std::string content = "r1,r2,target,by\n";
+    for (int i = 0; i < 40; ++i)
+        content += ".3,." + std::to_string(4 + i % 5) + ",." + std::to_string(6 + i % 3) + "," +
+                   (i % 2 ? "lower" : "estimate") + "\n";
+    content += ".3,.5,.8,upper\n";
+    const std::string file = folder.write("plans.csv", content);
+    const auto run = testing::run_program(
+        TARNEK_PLAN_EXECUTABLE,
+        {"n", "--from", file, "--rxz", "0", "--format", "csv", "--threads", "8"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarnek-plan: " + file +
+                           ":42: by \"upper\": the target is judged by estimate or by lower\n");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(run.out.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 41u);
+    for (int i = 0; i < 40; ++i) {
+        const float r2[] = {0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+        const PowerInputs inputs{0.3f, r2[i % 5], 0.0f, 0, 0, 1.0f, 1.0f};
+        const float target = i % 3 == 0 ? 0.6f : i % 3 == 1 ? 0.7f : 0.8f;
+        const TargetBound by = i % 2 ? TargetBound::lower : TargetBound::estimate;
+        const Scan expected = brute_force(inputs, {1, 2}, target, by, 100000);
+        ASSERT_TRUE(expected.n);
+        // Appended: GCC 12 at -O3 warns (-Wrestrict) about "," + std::to_string().
+        std::string n_cell = ",";
+        n_cell += std::to_string(*expected.n);
+        n_cell += ',';
+        EXPECT_NE(lines[static_cast<std::size_t>(i) + 1].find(n_cell), std::string::npos)
+            << "row " << i << ": " << lines[static_cast<std::size_t>(i) + 1];
+    }
+}
+
+}  // namespace
+}  // namespace tarnek::planner
