@@ -37,9 +37,8 @@ TEST(InstalledTarnek, ShowsTheFirstScreenAndRunsTheWorkedExample) {
         harness.press_key(*window, "Return");
     }
     // The result lines blink: the page matches whole while they are shown.
-    screen = harness.wait_for_screen(*window, [](const ScreenImage& image) {
-        return shows(image, worked_example_final_rows);
-    });
+    screen = harness.wait_for_screen(
+        *window, [](const ScreenImage& image) { return shows(image, worked_example_final_rows); });
     ASSERT_TRUE(screen.found) << screen.last.text();
     harness.press_key(*window, "space");
 }
