@@ -1,5 +1,8 @@
 #include "host/program_host.h"
 
+#include <cstdio>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "console/error_dialog.h"
@@ -11,6 +14,8 @@
 #include "host/system_keys.h"
 #include "host/timer_thread.h"
 #include "host/window.h"
+#include "platform/display_loss.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 
 namespace tarnek {
@@ -39,9 +44,25 @@ void run_program(ProgramRoutine program) {
     park_program_thread();
 }
 
+// Without all four threads TARNEK cannot run. The window does not exist yet,
+// so the box has no owner; where no box can be shown the message goes to
+// standard error.
+[[noreturn]] void end_without_thread(const std::system_error& failure) {
+    platform::MessageBoxRequest box;
+    box.caption = "Critical Error";
+    box.text = std::string("A thread could not be started: ") + failure.what();
+    box.buttons = platform::MessageButtons::ok;
+    box.system_modal = true;
+    if (platform::show_message_box(box) == platform::MessageAnswer::failed) {
+        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+    }
+    platform::end_process(1);
+}
+
 }  // namespace
 
 void run_host(int argc, char** argv, ProgramRoutine program) {
+    platform::end_process_on_display_loss();
     create_records();
     note_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     move_to_executable_folder();
@@ -49,9 +70,13 @@ void run_host(int argc, char** argv, ProgramRoutine program) {
     platform::request_fine_timer_resolution();
 
     // Detached: no thread is ever joined, the supervisor ends the process.
-    std::thread(run_program, program).detach();
-    std::thread(run_timer_thread).detach();
-    std::thread(run_supervisor).detach();
+    try {
+        std::thread(run_program, program).detach();
+        std::thread(run_timer_thread).detach();
+        std::thread(run_supervisor).detach();
+    } catch (const std::system_error& failure) {
+        end_without_thread(failure);
+    }
 
     open_window(argc, argv);
     run_window_loop();

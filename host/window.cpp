@@ -14,6 +14,7 @@
 #include "host/glut_keys.h"
 #include "host/key_handlers.h"
 #include "host/supervisor.h"
+#include "platform/display_loss.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/process.h"
@@ -104,6 +105,7 @@ void open_window(int& argc, char** argv) {
     const platform::WindowHandle window = platform::current_native_window();
     run_control().owner_window.store(window, std::memory_order_relaxed);
     platform::intercept_window_close(window, on_window_close);
+    platform::end_process_on_window_loss(window);
     const platform::WatchedKeys watched = platform::watch_window_keys(window);
 
     if (const GLenum error = glewInit(); error != GLEW_OK) report_glew_failure(error);

@@ -15,7 +15,8 @@ bool set_working_directory(const std::string& folder);
 
 // Ends the process at once with `status`, after flushing what was printed.
 // No exit handlers run: freeglut's would tear the library down under the
-// window thread, which then ends the process with status 1 itself.
+// window thread, which then ends the process with status 1 itself. Only the
+// first call ends it; a call from another thread meanwhile never returns.
 [[noreturn]] void end_process(int status);
 
 // Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.

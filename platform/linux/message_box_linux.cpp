@@ -1,42 +1,78 @@
 // Message boxes on Linux: SDL2's dialog, which draws a real X11 window of its
-// own and answers to the keyboard (Enter for the default, Esc for No).
-#include <SDL.h>
+// own and answers to the keyboard (Enter for the default, Esc for No). Given
+// the program window as its parent it is transient for it and modal, so a
+// window manager keeps it above the window and gives it the keyboard.
+//
+// SDL shows the box from a forked child of the calling thread. That child
+// holds copies of every X connection of the process; left behind by a killed
+// TARNEK it would keep the box and the program window on the screen. So the
+// child is made to die with the thread that forked it, which in TARNEK lives
+// until the process ends.
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
+#include <mutex>
+#include <optional>
 
+#include "platform/linux/message_box_focus.h"
+#include "platform/linux/message_box_owner.h"
+#include "platform/linux/sdl_library.h"
 #include "platform/native_message_box.h"
+#include "platform/utf8_text.h"
 
 namespace tarnek::platform {
 
-MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
-    // SDL shows a box without SDL_Init and cannot take a foreign window as its
-    // parent, so the owner is not passed on here.
-    constexpr int yes_id = 1;
-    constexpr int no_id = 2;
-    constexpr int ok_id = 3;
-    const std::array<SDL_MessageBoxButtonData, 2> yes_no{{
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, yes_id, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, no_id, "No"},
-    }};
-    const std::array<SDL_MessageBoxButtonData, 1> ok{{
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ok_id,
-         "OK"},
-    }};
-    const bool asks = request.buttons == MessageButtons::yes_no;
+namespace {
 
-    SDL_MessageBoxData data{};
-    data.flags = asks ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
-    data.window = nullptr;
-    data.title = request.caption.c_str();
-    data.message = request.text.c_str();
-    data.numbuttons = asks ? static_cast<int>(yes_no.size()) : static_cast<int>(ok.size());
-    data.buttons = asks ? yes_no.data() : ok.data();
-    data.colorScheme = nullptr;
+// Set by a thread around its call into SDL's dialog, so that only the fork
+// SDL makes for a box is tied to its parent (thread-local: the forked child
+// keeps the forking thread's value), and the box's focus watcher, started in
+// the parent once that fork is done.
+thread_local bool forking_for_box = false;
+thread_local MessageBoxFocus* focus_after_fork = nullptr;
 
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        return MessageAnswer::failed;
-    }
+// The process that shows the boxes; written once before the first box.
+pid_t box_parent = 0;
+
+void on_fork_in_parent() {
+    if (forking_for_box && focus_after_fork != nullptr) focus_after_fork->start();
+}
+
+void on_fork_in_child() {
+    if (!forking_for_box) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have died before the request took hold.
+    if (getppid() != box_parent) _exit(1);
+}
+
+// SDL's state is not thread-safe; boxes from different threads (the window
+// thread's "Alert", the program thread's boxes) are shown one after another.
+struct BoxState {
+    std::mutex lock;
+    const SdlLibrary* sdl = nullptr;
+    std::optional<MessageBoxOwner> owner;
+};
+
+BoxState& box_state() {
+    static BoxState* const state = [] {
+        auto* made = new BoxState;  // never destroyed: threads outlive main
+        made->sdl = sdl_library();
+        if (made->sdl != nullptr) made->owner.emplace(*made->sdl);
+        box_parent = getpid();
+        pthread_atfork(nullptr, on_fork_in_parent, on_fork_in_child);
+        return made;
+    }();
+    return *state;
+}
+
+constexpr int yes_id = 1;
+constexpr int no_id = 2;
+constexpr int ok_id = 3;
+
+MessageAnswer answer_of(int pressed, bool asks) {
     switch (pressed) {
         case yes_id:
             return MessageAnswer::yes;
@@ -47,6 +83,46 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
         default:
             return asks ? MessageAnswer::no : MessageAnswer::ok;  // closed by the window manager
     }
+}
+
+}  // namespace
+
+MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
+    BoxState& state = box_state();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    if (state.sdl == nullptr) return MessageAnswer::failed;
+
+    const std::array<SDL_MessageBoxButtonData, 2> yes_no{{
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, yes_id, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, no_id, "No"},
+    }};
+    const std::array<SDL_MessageBoxButtonData, 1> ok{{
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ok_id,
+         "OK"},
+    }};
+    const bool asks = request.buttons == MessageButtons::yes_no;
+    // SDL takes UTF-8 only; the caption carries the program name's raw bytes.
+    const std::string caption = valid_utf8(request.caption);
+    const std::string text = valid_utf8(request.text);
+
+    SDL_MessageBoxData data{};
+    data.flags = asks ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    data.window = state.owner->window_for(request.owner);
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = asks ? static_cast<int>(yes_no.size()) : static_cast<int>(ok.size());
+    data.buttons = asks ? yes_no.data() : ok.data();
+    data.colorScheme = nullptr;
+
+    int pressed = -1;
+    MessageBoxFocus focus(data.window != nullptr ? request.owner : 0);
+    forking_for_box = true;
+    focus_after_fork = &focus;
+    const int shown = state.sdl->show_message_box(&data, &pressed);
+    focus_after_fork = nullptr;
+    forking_for_box = false;
+    if (shown != 0) return MessageAnswer::failed;
+    return answer_of(pressed, asks);
 }
 
 }  // namespace tarnek::platform

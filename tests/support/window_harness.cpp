@@ -462,4 +462,75 @@ void WindowHarness::answer_message_box(WindowId box, const std::string& key) {
     press_key(box, key);
 }
 
+std::optional<WindowId> WindowHarness::transient_for(WindowId window) {
+    Window owner = 0;
+    if (display_ == nullptr || XGetTransientForHint(x(display_), window, &owner) == 0) {
+        return std::nullopt;
+    }
+    return owner;
+}
+
+std::vector<WindowId> WindowHarness::stacking_order() {
+    std::vector<WindowId> clients;
+    if (display_ == nullptr) return clients;
+    Display* display = x(display_);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        clients.assign(ids, ids + count);
+    }
+    if (data != nullptr) XFree(data);
+    return clients;
+}
+
+std::optional<WindowId> WindowHarness::input_focus() {
+    if (display_ == nullptr) return std::nullopt;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x(display_), &focus, &revert);
+    if (focus == None || focus == PointerRoot) return std::nullopt;
+    return focus;
+}
+
+void WindowHarness::activate(WindowId window) {
+    if (display_ == nullptr) return;
+    Display* display = x(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager or task bar: the user's own request
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+void WindowHarness::press_key_into_focus(const std::string& key) {
+    if (display_ == nullptr) return;
+    for (const unsigned code : key_codes({key})) {
+        send_key(code, true);
+        send_key(code, false);
+    }
+}
+
+void WindowHarness::destroy_window(WindowId window) {
+    if (display_ == nullptr) return;
+    XDestroyWindow(x(display_), window);
+    XSync(x(display_), False);
+}
+
+void WindowHarness::kill_display() {
+    if (display_ != nullptr) XCloseDisplay(x(display_));
+    display_ = nullptr;
+    if (server_) server_->stop(SIGKILL);
+}
+
 }  // namespace tarnek::testing

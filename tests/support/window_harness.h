@@ -122,6 +122,23 @@ public:
     // SDL's dialogs: "Return" picks the default (Yes or OK), "Escape" No.
     void answer_message_box(WindowId box, const std::string& key);
 
+    // Ownership, stacking and focus as the window manager and the server see
+    // them: WM_TRANSIENT_FOR; the managed clients bottom first
+    // (_NET_CLIENT_LIST_STACKING); the window with the keyboard focus.
+    std::optional<WindowId> transient_for(WindowId window);
+    std::vector<WindowId> stacking_order();
+    std::optional<WindowId> input_focus();
+    // Asks the window manager to activate the window, as a task bar does.
+    void activate(WindowId window);
+    // A key pressed and released wherever the keyboard focus is now.
+    void press_key_into_focus(const std::string& key);
+
+    // What another client can do to the program: destroy its window, or take
+    // the display away (the server is killed; the harness's own connection
+    // is closed first and every later call does nothing).
+    void destroy_window(WindowId window);
+    void kill_display();
+
 private:
     void focus(WindowId window);
     unsigned key_code(unsigned long keysym);
