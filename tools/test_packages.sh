@@ -6,7 +6,8 @@
 #  - in a fresh Debian 12 root (debootstrap --variant=minbase, through chroot)
 #    apt-get installs the .deb with every dependency, TARNEK starts on a
 #    private Xvfb inside that root and shows its first screen and the worked
-#    example (read from the window's pixels by build/installed_window_check),
+#    example and its error dialog (read from the window's pixels by
+#    build/installed_window_check),
 #    man finds its page, desktop-file-validate accepts the desktop entry, the
 #    icons are in the hicolor theme, and
 #    removing the package leaves none of its files behind.
@@ -60,9 +61,15 @@ cleanup() {
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 in_root() { chroot "$fresh" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
 
-rm -rf "$fresh"
+# A root left by a run that was killed may still have /proc and /dev bound
+# into it: unbind them before removing it, and never cross into another file
+# system while removing.
+while read -r target; do umount -l "$target" 2>/dev/null || true; done < <(
+    awk -v root="$fresh/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
+rm -rf --one-file-system "$fresh"
 log "debootstrap --variant=minbase bookworm into $fresh"
 started=$SECONDS
 debootstrap --variant=minbase bookworm "$fresh" "$mirror" >"$root/build/debootstrap.log" 2>&1 ||
@@ -80,8 +87,9 @@ in_root apt-get update -qq >"$apt_log" 2>&1
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$deb")" >>"$apt_log" 2>&1 ||
     fail "apt-get install of the package (see $apt_log)"
 log "installed with its dependencies ($((SECONDS - started)) s)"
-# Only for running the check, not TARNEK's own dependencies.
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth man-db >>"$apt_log" 2>&1 ||
+# Only for running the check, not TARNEK's own dependencies: an X server with
+# the core fonts every desktop's server has (the message boxes draw with them).
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth xfonts-base man-db >>"$apt_log" 2>&1 ||
     fail "apt-get install of the checking tools (see $apt_log)"
 
 # Xvfb inside the root; its abstract socket is reachable from outside.
@@ -92,14 +100,20 @@ xvfb_pid=$!
 read -r -t 30 number <"$fifo" || fail "Xvfb did not start in the fresh root"
 rm -f "$fifo"
 
-in_root env DISPLAY=":$number" /usr/bin/tarnek &
-tarnek_pid=$!
-TARNEK_CHECK_DISPLAY=":$number" "$checker" || fail "the installed TARNEK's window"
-status=0
-for _ in $(seq 150); do kill -0 "$tarnek_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$tarnek_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the installed TARNEK ended with status $status"
-log "the installed tarnek ran the worked example and ended with status 0"
+# Runs the installed TARNEK once under one check; it must end with status 0.
+run_installed() {
+    local check=$1 status=0
+    in_root env DISPLAY=":$number" /usr/bin/tarnek &
+    local pid=$!
+    TARNEK_CHECK_DISPLAY=":$number" "$checker" --gtest_filter="InstalledTarnek.$check" ||
+        fail "the installed TARNEK: $check"
+    for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$pid" || status=$?
+    [[ $status -eq 0 ]] || fail "the installed TARNEK ended with status $status after $check"
+}
+run_installed ShowsTheFirstScreenAndRunsTheWorkedExample
+run_installed ShowsTheErrorDialogAndEndsOnNo
+log "the installed tarnek ran the worked example and the error dialog and ended with status 0"
 
 in_root man -w tarnek >/dev/null || fail "man -w tarnek"
 for program in tarnek-plan tarnek-term; do
