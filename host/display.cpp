@@ -10,6 +10,7 @@
 #include "console/run_control.h"
 #include "host/frame_slots.h"
 #include "platform/window_events.h"
+#include "platform/window_geometry.h"
 
 namespace tarnek {
 
@@ -27,6 +28,7 @@ struct WindowPicture {
     bool full_screen = false;
     int window_left = 0;  // where the window was before full screen
     int window_top = 0;
+    bool size_freed = false;  // the fixed size is lifted for a full screen
 };
 WindowPicture picture;
 
@@ -114,6 +116,12 @@ void show_frame() {
 void on_reshape(int width, int height) {
     picture.width = width;
     picture.height = height;
+    // Back from a full screen: the size is fixed again once the window has it.
+    if (!picture.full_screen && picture.size_freed && width == frame_width &&
+        height == frame_height) {
+        picture.size_freed = !platform::fix_window_size(
+            run_control().owner_window.load(std::memory_order_relaxed), frame_width, frame_height);
+    }
     glutPostRedisplay();
 }
 
@@ -123,10 +131,19 @@ void on_reshape(int width, int height) {
 void step_full_screen() {
     picture.full_screen = !picture.full_screen;
     if (picture.full_screen) {
-        picture.window_left = glutGet(GLUT_WINDOW_X);
-        picture.window_top = glutGet(GLUT_WINDOW_Y);
+        // Read where freeglut's move puts it back; its own glutGet gives the
+        // client area's corner on Windows, which is not that.
+        const auto window = run_control().owner_window.load(std::memory_order_relaxed);
+        const auto position = platform::window_position(window);
+        picture.window_left = position ? position->x : glutGet(GLUT_WINDOW_X);
+        picture.window_top = position ? position->y : glutGet(GLUT_WINDOW_Y);
+        picture.size_freed = platform::free_window_size(window);
         glutPositionWindow(0, 0);
         glutFullScreen();
+        // Leaving a full screen leaves freeglut a resize to the window's size
+        // for its next round of work; asked for again before that round, the
+        // full screen would be shrunk by it. The screen's size replaces it.
+        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
     } else {
         glutLeaveFullScreen();
         glutPositionWindow(picture.window_left, picture.window_top);

@@ -19,6 +19,7 @@
 #include "platform/native_window.h"
 #include "platform/process.h"
 #include "platform/window_events.h"
+#include "platform/window_geometry.h"
 #include "platform/window_keys.h"
 
 namespace tarnek {
@@ -104,6 +105,7 @@ void open_window(int& argc, char** argv) {
 
     const platform::WindowHandle window = platform::current_native_window();
     run_control().owner_window.store(window, std::memory_order_relaxed);
+    platform::fix_window_size(window, frame_width, frame_height);
     platform::intercept_window_close(window, on_window_close);
     platform::end_process_on_window_loss(window);
     const platform::WatchedKeys watched = platform::watch_window_keys(window);

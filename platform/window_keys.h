@@ -33,7 +33,9 @@ enum class WatchedKeys : std::uint8_t {
 WatchedKeys watch_window_keys(WindowHandle window);
 
 // Hands every watched key event since the last call to `handler`, oldest
-// first (window thread). Does nothing when nothing is watched.
+// first (window thread). Does nothing when nothing is watched. Where the
+// platform sees these keys in the window's own messages (Windows), later
+// events go to the same handler as they arrive, in order with the others.
 void drain_window_keys(WindowKeyHandler handler);
 
 }  // namespace tarnek::platform

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/window_events.h"
+#include "platform/window_geometry.h"
 #include "platform/window_keys.h"
 #include "platform/windows/window_handle.h"
 
@@ -33,11 +34,14 @@ protected:
         ASSERT_EQ(watch_window_keys(windows::handle_of(window_)), WatchedKeys::unreported);
     }
 
-    static std::vector<WindowKeyEvent> drained() {
+    // Every key event the platform hands on, in order; the first drain names
+    // the handler.
+    static std::vector<WindowKeyEvent>& handed_on() {
         static std::vector<WindowKeyEvent> events;
-        events.clear();
-        drain_window_keys([](WindowKeyEvent event) { events.push_back(event); });
         return events;
+    }
+    static void drain() {
+        drain_window_keys([](WindowKeyEvent event) { handed_on().push_back(event); });
     }
 
     static void set_control_held(bool held) {
@@ -58,7 +62,9 @@ TEST_F(WindowsPlatform, CloseCallsTheHandlerAndKeepsTheWindow) {
     EXPECT_TRUE(IsWindow(window_));
 }
 
-TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
+// Handed on from the window procedure itself, each before the message that
+// follows it, so that they keep their place among freeglut's keys.
+TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreHandedOnAtOnceInOrder) {
     struct Case {
         UINT message;
         WPARAM virtual_key;
@@ -80,19 +86,28 @@ TEST_F(WindowsPlatform, OnlyTheKeysFreeglutDropsAreCollectedInOrder) {
         {KeyInput::control(ControlKey::scroll_lock), false},
         {KeyInput::control(ControlKey::caps_lock), true},
     };
-    drained();
+    // Sent before any handler is named: kept for the first drain.
+    SendMessageA(window_, WM_KEYDOWN, VK_PAUSE, 0);
+    drain();
+    ASSERT_EQ(handed_on().size(), 1u) << "the key sent before the first drain";
+    handed_on().clear();
+
+    std::size_t expected_so_far = 0;
     for (const Case& key : sent) {
         set_control_held(key.control);
         SendMessageA(window_, key.message, key.virtual_key, 0);
+        if (key.virtual_key != 'A' && key.virtual_key != VK_F4) ++expected_so_far;
+        EXPECT_EQ(handed_on().size(), expected_so_far)
+            << "handed on before the next message, after key " << key.virtual_key;
     }
     set_control_held(false);
-    const std::vector<WindowKeyEvent> events = drained();
-    ASSERT_EQ(events.size(), std::size(expected));
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].key, expected[i].key) << "event " << i;
-        EXPECT_EQ(events[i].down, expected[i].down) << "event " << i;
+    ASSERT_EQ(handed_on().size(), std::size(expected));
+    for (std::size_t i = 0; i < handed_on().size(); ++i) {
+        EXPECT_EQ(handed_on()[i].key, expected[i].key) << "event " << i;
+        EXPECT_EQ(handed_on()[i].down, expected[i].down) << "event " << i;
     }
-    EXPECT_TRUE(drained().empty()) << "a drain takes the events";
+    drain();
+    EXPECT_EQ(handed_on().size(), std::size(expected)) << "a later drain repeats none";
 }
 
 TEST_F(WindowsPlatform, DamageIsTakenOncePerPaint) {
@@ -101,6 +116,29 @@ TEST_F(WindowsPlatform, DamageIsTakenOncePerPaint) {
     SendMessageA(window_, WM_PAINT, 0, 0);
     EXPECT_TRUE(take_window_damage());
     EXPECT_FALSE(take_window_damage());
+}
+
+// freeglut moves a window by its frame but reports its client area; the
+// position read here must be the one a move to it keeps.
+TEST(WindowsGeometry, FixedSizeKeepsTheClientAreaAndThePositionIsTheFramesCorner) {
+    HWND window = CreateWindowA("STATIC", "geometry", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(fix_window_size(windows::handle_of(window), 640, 400));
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+    EXPECT_EQ(style & WS_THICKFRAME, 0) << "no sizing border";
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "no maximise box";
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, 640);
+    EXPECT_EQ(client.bottom - client.top, 400);
+
+    SetWindowPos(window, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto position = window_position(windows::handle_of(window));
+    ASSERT_TRUE(position.has_value());
+    EXPECT_EQ(position->x, 120);
+    EXPECT_EQ(position->y, 90);
+    DestroyWindow(window);
 }
 
 TEST(WindowsProcess, ExecutableFolderBecomesTheWorkingDirectory) {

@@ -7,9 +7,11 @@
 
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +90,52 @@ std::string top_level_titles(WindowHarness& harness) {
     return titles;
 }
 
+struct Position {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The top-left corner of a window on the screen.
+Position screen_position(const std::string& display_name, WindowId window) {
+    Position at;
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return at;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &at.x, &at.y, &child);
+    XCloseDisplay(display);
+    return at;
+}
+
+// Wine's own windows: those with a WM_CLASS, which Wine gives every window a
+// program makes (the program's file name). Its X11 driver also maps a 1 x 1
+// window of its own without one, which nobody sees.
+std::vector<std::string> wine_window_classes(const std::string& display_name,
+                                             const std::vector<WindowHarness::TopLevel>& windows) {
+    std::vector<std::string> classes;
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return classes;
+    for (const auto& window : windows) {
+        XClassHint hint{};
+        if (XGetClassHint(display, window.id, &hint) == 0) continue;
+        classes.push_back(std::string(hint.res_class != nullptr ? hint.res_class : "") + " \"" +
+                          window.title + "\"");
+        if (hint.res_name != nullptr) XFree(hint.res_name);
+        if (hint.res_class != nullptr) XFree(hint.res_class);
+    }
+    XCloseDisplay(display);
+    return classes;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // One Xvfb for the whole suite: Wine keeps its session (wineserver and
 // explorer) on the display it started with.
 class WindowsWindow : public ::testing::Test {
@@ -108,9 +156,11 @@ protected:
         ASSERT_TRUE(harness_->ok());
     }
 
-    // Starts tarnek.exe and waits for its window to ask for the first value.
-    void start() {
-        process_ = harness_->launch(*wine_, {*exe_});
+    // Starts tarnek.exe and waits for its window to ask for the first value;
+    // `arguments` go to wine before the program.
+    void start(std::vector<std::string> arguments = {}) {
+        arguments.push_back(*exe_);
+        process_ = harness_->launch(*wine_, arguments);
         const auto frame = harness_->program_window();
         ASSERT_TRUE(frame.has_value()) << "no window titled Untitled";
         window_ = *frame;
@@ -123,6 +173,26 @@ protected:
     }
 
     WindowHarness& harness() { return *harness_; }
+    Position position() { return screen_position(harness_->display_name(), window_); }
+
+    // The error dialogs on the display other than `except`.
+    std::optional<WindowId> error_dialog(WindowId except = 0) {
+        for (const auto& window : harness_->top_level_windows()) {
+            if (window.title == error_caption && window.id != except) return window.id;
+        }
+        return std::nullopt;
+    }
+
+    // Esc at the error dialog `box`: it must go on asking, as the same window
+    // or, asked again, as a new one with the same caption.
+    std::optional<WindowId> escape_at(WindowId box) {
+        harness_->answer_message_box(box, "Escape");
+        std::optional<WindowId> asking;
+        if (eventually([&] { return (asking = error_dialog(box)).has_value(); })) return asking;
+        if (error_dialog() == box) return box;  // never closed
+        return std::nullopt;
+    }
+
     std::string screen_text() { return harness_->capture(picture_).value_or(ScreenImage{}).text(); }
 
     // Waits until the prefix's wineserver has ended, with every key state it
@@ -181,10 +251,50 @@ TEST_F(WindowsWindow, WithoutADisplayTheProcessEndsWithStatusOne) {
     end_wine_session();
 }
 
-TEST_F(WindowsWindow, PauseSwallowsTheNextKey) {
+// The desktop shell starts a program with `start`: a console program would
+// get a console window of its own beside it.
+TEST_F(WindowsWindow, StartedLikeTheDesktopShellDoesItOpensOneWindow) {
+    ASSERT_NO_FATAL_FAILURE(start({"start", "/wait", "/unix"}));
+    const auto windows =
+        wine_window_classes(harness().display_name(), harness().top_level_windows());
+    EXPECT_EQ(windows, std::vector<std::string>{"tarnek.exe \"Untitled\""});
+    harness().send_close_request(window_);
+    EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
+    // The next test starts in a fresh session: after start.exe, the next
+    // program's first Alt+Enter was lost.
+    end_wine_session();
+}
+
+TEST_F(WindowsWindow, FiveAltEnterRoundTripsEndWhereTheyStarted) {
     ASSERT_NO_FATAL_FAILURE(start());
-    harness().press_key(window_, "Pause");
-    harness().type_text(window_, "90.3");
+    const Position start = position();
+    for (int trip = 1; trip <= 5; ++trip) {
+        harness().press_chord(window_, {"Alt_L", "Return"});
+        ASSERT_TRUE(eventually([&] {
+            return harness().window_size(window_) == WindowHarness::Size{1024, 768};
+        })) << "trip "
+            << trip << ": no full screen";
+        harness().press_chord(window_, {"Alt_L", "Return"});
+        const bool back = eventually([&] {
+            const auto client = client_area(harness().display_name(), window_);
+            return client && harness().window_size(*client) == WindowHarness::Size{640, 400} &&
+                   position() == start;
+        });
+        ASSERT_TRUE(back) << "trip " << trip << ": at " << position().x << "," << position().y
+                          << ", started at " << start.x << "," << start.y;
+    }
+    picture_ = client_area(harness().display_name(), window_).value_or(0);
+    const auto screen = harness().wait_for_screen(picture_, shows({first_prompt}));
+    EXPECT_TRUE(screen.found) << screen.last.text();
+    harness().send_close_request(window_);
+    EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
+}
+
+// Within a redraw interval of Pause: the key still comes after it.
+TEST_F(WindowsWindow, PauseSwallowsTheKeyTypedRightAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    harness().press_keys_in_one_burst(window_, {"Pause", "9"}, std::chrono::milliseconds(3));
+    harness().type_text(window_, "0.3");
     const auto typed =
         harness().wait_for_screen(picture_, shows({"                 for GROUP 1? 0.3"}));
     EXPECT_TRUE(typed.found) << "the 9 only ends the pause:\n" << typed.last.text();
@@ -205,13 +315,15 @@ TEST_F(WindowsWindow, WorkedExampleShowsItsResultsAndEndsOnAKey) {
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
 }
 
-TEST_F(WindowsWindow, ErrorDialogYesGoesOnToTheClosingMessage) {
+TEST_F(WindowsWindow, ErrorDialogEscKeepsAskingThenYesGoesOnToTheClosingMessage) {
     ASSERT_NO_FATAL_FAILURE(start());
     harness().type_text(window_, std::string("-1\n") + other_values);
-    const auto box = harness().find_window(error_caption);
-    ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
-                                 << "\n"
-                                 << screen_text();
+    const auto first = harness().find_window(error_caption);
+    ASSERT_TRUE(first.has_value())
+        << "no error dialog; windows:" << top_level_titles(harness()) << "\n"
+        << screen_text();
+    const auto box = escape_at(*first);
+    ASSERT_TRUE(box.has_value()) << "Esc closed the dialog:\n" << screen_text();
     harness().answer_message_box(*box, "Return");
     // The Fisher transform that failed was stored as 0, and the run goes on.
     const auto closing = harness().wait_for_screen(
@@ -223,13 +335,15 @@ TEST_F(WindowsWindow, ErrorDialogYesGoesOnToTheClosingMessage) {
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
 }
 
-TEST_F(WindowsWindow, ErrorDialogNoEndsWithoutTheClosingMessage) {
+TEST_F(WindowsWindow, ErrorDialogEscKeepsAskingThenNoEndsWithoutTheClosingMessage) {
     ASSERT_NO_FATAL_FAILURE(start());
     harness().type_text(window_, std::string("-1\n") + other_values);
-    const auto box = harness().find_window(error_caption);
-    ASSERT_TRUE(box.has_value()) << "no error dialog; windows:" << top_level_titles(harness())
-                                 << "\n"
-                                 << screen_text();
+    const auto first = harness().find_window(error_caption);
+    ASSERT_TRUE(first.has_value())
+        << "no error dialog; windows:" << top_level_titles(harness()) << "\n"
+        << screen_text();
+    const auto box = escape_at(*first);
+    ASSERT_TRUE(box.has_value()) << "Esc closed the dialog:\n" << screen_text();
     harness().answer_message_box(*box, "n");  // the mnemonic of No
     // Watched until the window has gone with the process.
     const auto closing = harness().wait_for_screen(picture_, shows({closing_message}), 3s);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds TARNEK for 64-bit Windows: build-windows/tarnek.exe and the unit
-# test programs (build-windows/tests/*_test.exe).
+# Cross-builds TARNEK for 64-bit Windows: build-windows/tarnek.exe (stripped,
+# its debug information in build-windows/tarnek.exe.debug beside it) and the
+# unit test programs (build-windows/tests/*_test.exe).
 #
 # Installs the MinGW-w64 compilers and Wine through apt-get when they are
 # missing, builds static freeglut and GLEW (from Debian's own source packages)

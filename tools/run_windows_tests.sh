@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build under Wine: first every cross-built unit test program
-# (build-windows/tests/*_test.exe), then the end-to-end tests of tarnek.exe
+# (build-windows/tests/*_test.exe), each once (a failure is a failure), then
+# the end-to-end tests of tarnek.exe
 # through the real-window harness (tests/windows_window_test.cpp, a Linux
 # program built in the Linux build folder).
 #
@@ -70,16 +71,8 @@ run_unit_tests() {
         count=$((count + 1))
         local log_file=$logs/$(basename "$test" .exe).log
         if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
-            # Under Wine a thread now and then starts late enough to miss a
-            # test's time limit (seen once in many runs, never reproduced);
-            # such a program gets one more run, and the first failure is
-            # shown either way.
+            failed+=("$(basename "$test")")
             cat "$log_file"
-            log "$(basename "$test") failed; running it once more"
-            if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
-                failed+=("$(basename "$test")")
-                cat "$log_file"
-            fi
         fi
     done
     "$wineserver" -k 2>/dev/null || true

@@ -13,17 +13,24 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     UINT style = asks ? MB_YESNO : MB_OK;
     if (request.system_modal) style |= MB_SYSTEMMODAL;
     const HWND owner = windows::window_from(request.owner);
-    // These buttons give no other answers: 0, or -1 from the dialog code
-    // beneath, means the box never came up.
-    switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), style)) {
-        case IDYES:
-            return MessageAnswer::yes;
-        case IDNO:
-            return MessageAnswer::no;
-        case IDOK:
-            return MessageAnswer::ok;
-        default:
-            return MessageAnswer::failed;
+    for (;;) {
+        switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), style)) {
+            case IDYES:
+                return MessageAnswer::yes;
+            case IDNO:
+                return MessageAnswer::no;
+            case IDOK:
+                return MessageAnswer::ok;
+            case IDCANCEL:
+                // A Yes/No box has no Cancel, yet Wine closes it on Esc with
+                // IDCANCEL. Only Yes or No answers it: ask again. A box with
+                // OK alone is answered by any way out of it.
+                if (!asks) return MessageAnswer::ok;
+                break;
+            default:
+                // 0 (or -1 from the dialog code beneath): the box never came up.
+                return MessageAnswer::failed;
+        }
     }
 }
 

@@ -16,7 +16,13 @@ struct Subclass {
     CloseHandler on_close = nullptr;
     bool collecting_keys = false;
     bool damaged = true;
+    // Keys wait here only until the host has named its handler (its first
+    // drain) or while one is being handed over; after that each goes to the
+    // handler from the window procedure at once, in its place among the keys
+    // freeglut reports.
     std::vector<WindowKeyEvent> keys;
+    WindowKeyHandler handler = nullptr;
+    bool handing_over = false;
 };
 Subclass subclass;
 
@@ -39,6 +45,19 @@ std::optional<ControlKey> unreported_key(WPARAM virtual_key) {
     }
 }
 
+// Hands the waiting keys to the handler, oldest first. A handler that pumps
+// messages may bring this back; the inner call leaves the keys to the outer
+// one, so that they stay in order.
+void hand_over_keys() {
+    if (subclass.handler == nullptr || subclass.handing_over) return;
+    subclass.handing_over = true;
+    for (std::size_t next = 0; next < subclass.keys.size(); ++next) {
+        subclass.handler(subclass.keys[next]);
+    }
+    subclass.keys.clear();
+    subclass.handing_over = false;
+}
+
 LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CLOSE:
@@ -58,6 +77,7 @@ LRESULT CALLBACK program_window_procedure(HWND window, UINT message, WPARAM wpar
                 if (const auto key = unreported_key(wparam)) {
                     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
                     subclass.keys.push_back({KeyInput::control(*key), down});
+                    hand_over_keys();
                 }
             }
             break;
@@ -85,10 +105,9 @@ void set_close_handler(CloseHandler on_close) { subclass.on_close = on_close; }
 void start_collecting_keys() { subclass.collecting_keys = true; }
 
 void drain_collected_keys(WindowKeyHandler handler) {
-    // Swapped out first: the handler may pump messages and add more keys.
-    std::vector<WindowKeyEvent> taken;
-    taken.swap(subclass.keys);
-    for (const WindowKeyEvent event : taken) handler(event);
+    if (handler == nullptr) return;
+    subclass.handler = handler;
+    hand_over_keys();
 }
 
 bool take_damage() {

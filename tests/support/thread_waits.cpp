@@ -23,11 +23,22 @@ void run_detached(std::function<void()> body) { std::thread(std::move(body)).det
 bool returns(std::function<void()> body, std::chrono::milliseconds limit) {
     // Shared with the thread, which may outlive this call.
     const auto returned = std::make_shared<std::atomic<bool>>(false);
-    run_detached([returned, body = std::move(body)] {
+    std::thread thread([returned, body = std::move(body)] {
         body();
         returned->store(true);
     });
-    return wait_until([&returned] { return returned->load(); }, limit);
+    const bool in_time = wait_until([&returned] { return returned->load(); }, limit);
+    // A thread that returned is joined, so it has ended before the test goes
+    // on. With MinGW-w64's thread library (winpthreads, under Wine), a
+    // detached thread still on its way out when the next one is created can
+    // leave the new one never running, and the test would wait for it in
+    // vain; plain Win32 threads do not do this.
+    if (in_time) {
+        thread.join();
+    } else {
+        thread.detach();
+    }
+    return in_time;
 }
 
 bool program_thread_parked() {

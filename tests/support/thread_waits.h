@@ -19,9 +19,9 @@ bool wait_until(const std::function<bool()>& condition,
 // of its own, left to sleep for the rest of the test process.
 void run_detached(std::function<void()> body);
 
-// Runs `body` on a thread of its own and waits for it to return; false when
-// it has not returned by the limit (for example because it parked), in which
-// case the thread is left behind.
+// Runs `body` on a thread of its own and waits for it to return, and for the
+// thread to end; false when it has not returned by the limit (for example
+// because it parked), in which case the thread is left behind.
 bool returns(std::function<void()> body, std::chrono::milliseconds limit = wait_limit);
 
 // Bit 0 of stopped_threads.

@@ -348,11 +348,18 @@ std::vector<unsigned> WindowHarness::key_codes(const std::vector<std::string>& k
     return codes;
 }
 
-void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys) {
+void WindowHarness::press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys,
+                                            std::chrono::milliseconds gap) {
     if (display_ == nullptr) return;
     focus(window);
+    bool first = true;
     for (const unsigned code : key_codes(keys)) {
         if (code == 0) continue;
+        if (!first && gap.count() > 0) {
+            XSync(x(display_), False);
+            std::this_thread::sleep_for(gap);
+        }
+        first = false;
         XTestFakeKeyEvent(x(display_), code, True, CurrentTime);
         XTestFakeKeyEvent(x(display_), code, False, CurrentTime);
     }

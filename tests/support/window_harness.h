@@ -96,8 +96,10 @@ public:
     void type_text(WindowId window, const std::string& text);  // Shift as needed
     void press_key(WindowId window, const std::string& key);
     // Presses and releases each key in turn with no pause between them, so
-    // the program receives them as one burst (keys typed faster than it polls).
-    void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys);
+    // the program receives them as one burst (keys typed faster than it polls);
+    // or with `gap` between one key and the next.
+    void press_keys_in_one_burst(WindowId window, const std::vector<std::string>& keys,
+                                 std::chrono::milliseconds gap = std::chrono::milliseconds(0));
     // Holds the keys down in order and lets them go in reverse (Alt_L + F4).
     void press_chord(WindowId window, const std::vector<std::string>& keys);
     // Presses (true) and releases (false) the keys in the order given, with the
