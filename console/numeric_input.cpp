@@ -8,6 +8,7 @@
 
 #include "console/key_buffer.h"
 #include "console/numeric_input_step.h"
+#include "console/page_listener.h"
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
@@ -145,7 +146,10 @@ void input_number(float& target) {
         raise_error(input_work_page_out_of_memory);  // fatal: does not return
         return;
     }
+    PageListener* const listener = page_listener();
+    if (listener != nullptr) listener->entry_starting(page);
     NumberEntry(target, page, std::move(snapshot), std::move(work)).run();
+    if (listener != nullptr) listener->entry_finished();
 }
 
 }  // namespace tarnek

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/control_codes.h"
+#include "console/page_listener.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
 #include "platform/process.h"
@@ -48,7 +49,17 @@ void move_cursor(TextScreen& page, int row, int col) {
     page.cursor_col.store(static_cast<std::int16_t>(col));
 }
 
+// A line-by-line host sees each row of the displayed page as a line end
+// leaves it; working copies are not shown, so they are not told.
+void tell_line_ending(const TextScreen& page) {
+    PageListener* const listener = page_listener();
+    if (listener != nullptr && &page == &displayed_page()) {
+        listener->line_ending(page, page.cursor_row.load());
+    }
+}
+
 void next_line(TextScreen& page) {
+    tell_line_ending(page);
     const int row = page.cursor_row.load() + 1;
     if (row <= page.region_bottom) {
         move_cursor(page, row, 1);

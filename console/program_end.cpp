@@ -1,6 +1,7 @@
 #include "console/program_end.h"
 
 #include "console/key_buffer.h"
+#include "console/page_listener.h"
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
@@ -23,6 +24,8 @@ void end_program() {
 
     // Keys typed before the message appeared do not count.
     while (!take_key().empty()) platform::sleep_ms(0);
+    if (PageListener* const listener = page_listener())
+        listener->key_wait_starting(displayed_page());
 
     for (;;) {
         platform::sleep_ms(final_wait_poll_ms);

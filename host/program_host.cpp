@@ -3,45 +3,31 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
-#include <thread>
 
-#include "console/error_dialog.h"
-#include "console/key_buffer.h"
-#include "console/run_control.h"
-#include "console/text_screen.h"
+#include "host/build_frame.h"
 #include "host/frame_slots.h"
-#include "host/supervisor.h"
+#include "host/process_start.h"
 #include "host/system_keys.h"
-#include "host/timer_thread.h"
 #include "host/window.h"
 #include "platform/display_loss.h"
 #include "platform/message_box.h"
+#include "platform/native_message_box.h"
 #include "platform/process.h"
 
 namespace tarnek {
 
 namespace {
 
-void create_records() {
-    displayed_page() = TextScreen{};
-    select_for_writing(displayed_page());
-    reset_key_buffer();
+void free_frame_slots() {
     for (FrameSlot& slot : frame_slots()) {
         slot.state.store(static_cast<std::uint32_t>(FrameState::free), std::memory_order_relaxed);
         slot.sequence.store(0, std::memory_order_relaxed);
     }
-    reset_run_control();
 }
 
-void move_to_executable_folder() {
-    if (const auto folder = platform::executable_folder()) platform::set_working_directory(*folder);
-}
-
-// The program routine never comes back in TARNEK; should one return, its
-// thread stops the way a finished program does.
-void run_program(ProgramRoutine program) {
-    program();
-    park_program_thread();
+void build_and_count_frame() {
+    build_frame();
+    advance_frame_count();
 }
 
 // Without all four threads TARNEK cannot run. The window does not exist yet,
@@ -63,17 +49,15 @@ void run_program(ProgramRoutine program) {
 
 void run_host(int argc, char** argv, ProgramRoutine program) {
     platform::end_process_on_display_loss();
-    create_records();
-    note_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    move_to_executable_folder();
+    platform::install_message_boxes(platform::show_native_message_box);
+    create_host_records();
+    free_frame_slots();
+    note_program(argc, argv);
     seed_held_keys();
     platform::request_fine_timer_resolution();
 
-    // Detached: no thread is ever joined, the supervisor ends the process.
     try {
-        std::thread(run_program, program).detach();
-        std::thread(run_timer_thread).detach();
-        std::thread(run_supervisor).detach();
+        start_program_threads(program, {{build_and_count_frame, refresh_lock_keys}});
     } catch (const std::system_error& failure) {
         end_without_thread(failure);
     }

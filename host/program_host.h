@@ -3,9 +3,9 @@
 // supervisor threads, opens the window and runs its event loop.
 #pragma once
 
-namespace tarnek {
+#include "host/process_start.h"
 
-using ProgramRoutine = void (*)();
+namespace tarnek {
 
 // Never returns: the supervisor ends the process with status 0, or start-up
 // ends it with status 1 when the display mode is not available.

@@ -1,9 +1,6 @@
 #include "host/supervisor.h"
 
 #include "console/run_control.h"
-#include "host/build_frame.h"
-#include "host/frame_slots.h"
-#include "host/system_keys.h"
 #include "platform/process.h"
 
 namespace tarnek {
@@ -15,7 +12,7 @@ constexpr unsigned stop_poll_ms = 16;
 
 }  // namespace
 
-void run_supervisor() {
+void run_supervisor(SupervisorPasses passes) {
     RunControl& control = run_control();
     bool frame_pass = false;  // clear at first, so the first pass builds a frame
     for (;;) {
@@ -25,12 +22,8 @@ void run_supervisor() {
         platform::sleep_ms(1);
         if (control.end_requested.load(std::memory_order_relaxed) != 0) break;
         frame_pass = !frame_pass;
-        if (frame_pass) {
-            build_frame();
-            advance_frame_count();
-        } else {
-            refresh_lock_keys();
-        }
+        void (*const pass)() = frame_pass ? passes.frame : passes.keys;
+        if (pass != nullptr) pass();
     }
     shut_down_process();
 }

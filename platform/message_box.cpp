@@ -2,11 +2,12 @@
 
 #include <atomic>
 
-#include "platform/native_message_box.h"
-
 namespace tarnek::platform {
 namespace {
-// Written by tests before the boxes are used; read by whichever thread shows one.
+// The host's boxes: written once by the host at start-up, before the threads
+// that show boxes start. The replacement: written by tests before the boxes are
+// used. Both read by whichever thread shows a box.
+std::atomic<MessageBoxHandler> process_boxes{nullptr};
 std::atomic<MessageBoxHandler> replacement_handler{nullptr};
 }  // namespace
 
@@ -14,7 +15,14 @@ MessageAnswer show_message_box(const MessageBoxRequest& request) {
     if (MessageBoxHandler handler = replacement_handler.load(std::memory_order_acquire)) {
         return handler(request);
     }
-    return show_native_message_box(request);
+    if (MessageBoxHandler boxes = process_boxes.load(std::memory_order_acquire)) {
+        return boxes(request);
+    }
+    return MessageAnswer::failed;
+}
+
+void install_message_boxes(MessageBoxHandler boxes) {
+    process_boxes.store(boxes, std::memory_order_release);
 }
 
 MessageBoxHandler set_message_box_handler(MessageBoxHandler handler) {

@@ -28,9 +28,16 @@ struct MessageBoxRequest {
 // Shows the box and blocks the calling thread until it is answered.
 MessageAnswer show_message_box(const MessageBoxRequest& request);
 
-// Lets a test answer boxes instead of the platform. Returns the handler that
-// was in place; passing nullptr puts the platform's own boxes back.
 using MessageBoxHandler = MessageAnswer (*)(const MessageBoxRequest&);
+
+// The boxes of this process, chosen by its host before any thread shows one:
+// the window host installs the system's own dialogs (show_native_message_box),
+// a terminal host draws its boxes in the terminal. Until a host has installed
+// them, a box counts as not shown (MessageAnswer::failed).
+void install_message_boxes(MessageBoxHandler boxes);
+
+// Lets a test answer boxes instead of the process's own. Returns the handler
+// that was in place; passing nullptr puts the process's own boxes back.
 MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
 
 }  // namespace tarnek::platform

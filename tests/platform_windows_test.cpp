@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/native_message_box.h"
 #include "platform/process.h"
 #include "platform/window_events.h"
 #include "platform/window_geometry.h"
@@ -159,7 +160,7 @@ TEST(WindowsMessageBox, AnOwnerThatIsNoWindowMeansTheBoxFailed) {
     request.text = "never shown";
     request.caption = "never shown";
     request.buttons = MessageButtons::yes_no;
-    EXPECT_EQ(show_message_box(request), MessageAnswer::failed);
+    EXPECT_EQ(show_native_message_box(request), MessageAnswer::failed);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 Dependencies point downward only: estimator/, host/, planner/ and terminal/
 over console/ over platform/; planner/ and terminal/ may use estimator/ but
-not host/. The windowing library and OpenGL belong to host/, operating-system
+not host/, except that terminal/ stands on the host's display-free core. The windowing library and OpenGL belong to host/, operating-system
 headers to platform/.
 
 usage: tools/check_layering.py [source root]   (default: the repository)
@@ -21,6 +21,19 @@ ALLOWED = {
     "planner": {"estimator", "console", "platform"},
     "terminal": {"estimator", "console", "platform"},
 }
+
+# The display-free core of host/ that the terminal host shares with the window
+# host (tarnek_host_core): key handlers and table, supervisor and timer
+# threads, process start, palette.
+HOST_CORE = {
+    "host/key_handlers.h",
+    "host/key_table.h",
+    "host/process_start.h",
+    "host/supervisor.h",
+    "host/timer_thread.h",
+    "host/text_palette.h",
+}
+SHARES_HOST_CORE = {"terminal"}
 
 # System headers that only one layer may include.
 OWNED_HEADERS = [
@@ -46,7 +59,9 @@ def problems(root):
                 where = f"{path.relative_to(root)}:{number}"
                 header = match.group(2)
                 top = header.split("/", 1)[0]
-                if match.group(1) == '"' and top in ALLOWED and top != layer and top not in allowed:
+                shared = layer in SHARES_HOST_CORE and header in HOST_CORE
+                if (match.group(1) == '"' and top in ALLOWED and top != layer and top not in allowed
+                        and not shared):
                     yield f"{where}: {layer}/ must not include {header}"
                 for pattern, owner in OWNED_HEADERS:
                     if match.group(1) == "<" and pattern.search(header) and layer != owner:

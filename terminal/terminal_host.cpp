@@ -1,0 +1,59 @@
+#include "terminal/terminal_host.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/process.h"
+#include "platform/terminal_io.h"
+#include "terminal/line_mode.h"
+#include "terminal/screen_mode.h"
+
+namespace tarnek {
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage: tarnek-term [--plain]\n"
+    "TARNEK in a terminal: the 80 x 25 page in full-screen mode, or plain lines\n"
+    "with --plain (also when standard input or output is not a terminal).\n";
+
+enum class Mode { screen, plain };
+
+Mode mode_from(int argc, char** argv) {
+    Mode mode = Mode::screen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--plain") {
+            mode = Mode::plain;
+        } else if (argument == "--help") {
+            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            platform::end_process(0);
+        } else if (argument == "--version") {
+            std::puts("tarnek-term " TARNEK_VERSION);
+            platform::end_process(0);
+        } else {
+            std::fprintf(stderr, "tarnek-term: unknown option '%s'\n", argv[i]);
+            std::fwrite(usage.data(), 1, usage.size(), stderr);
+            platform::end_process(usage_status);
+        }
+    }
+    if (!platform::stdin_is_terminal() || !platform::stdout_is_terminal()) mode = Mode::plain;
+    return mode;
+}
+
+}  // namespace
+
+void end_without_threads(const std::exception& failure) {
+    std::fprintf(stderr, "tarnek-term: a thread could not be started: %s\n", failure.what());
+    platform::end_process(1);
+}
+
+void run_terminal_host(int argc, char** argv, ProgramRoutine program) {
+    const Mode mode = mode_from(argc, argv);
+    create_host_records();
+    note_program(argc, argv);
+    if (mode == Mode::plain) run_line_mode(program);
+    run_screen_mode(program);
+}
+
+}  // namespace tarnek
