@@ -115,9 +115,20 @@ run_installed ShowsTheFirstScreenAndRunsTheWorkedExample
 run_installed ShowsTheErrorDialogAndEndsOnNo
 log "the installed tarnek ran the worked example and the error dialog and ended with status 0"
 
-in_root man -w tarnek >/dev/null || fail "man -w tarnek"
+# The other two programs run from the package alone, and all three agree on
+# the version.
+result="                *** Estimated Power = .1809371 ***"
+[[ $(in_root tarnek-plan power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60 | head -n 1) == "$result" ]] ||
+    fail "the installed tarnek-plan's worked example"
+in_root sh -c "printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | tarnek-term --plain" | grep -qxF "$result" ||
+    fail "the installed tarnek-term's worked example"
 for program in tarnek-plan tarnek-term; do
-    if [[ -e $fresh/usr/bin/$program ]]; then in_root man -w "$program" >/dev/null || fail "man -w $program"; fi
+    [[ $(in_root "$program" --version) == "$program $version" ]] || fail "$program --version"
+done
+log "tarnek-plan and tarnek-term ran the worked example"
+
+for program in tarnek tarnek-plan tarnek-term; do
+    in_root man -w "$program" >/dev/null || fail "man -w $program"
 done
 desktop-file-validate "$fresh/usr/share/applications/tarnek.desktop" || fail "desktop-file-validate"
 for size in 16 24 32 48 64 128 256; do
