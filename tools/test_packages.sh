@@ -118,9 +118,11 @@ log "the installed tarnek ran the worked example and the error dialog and ended 
 # The other two programs run from the package alone, and all three agree on
 # the version.
 result="                *** Estimated Power = .1809371 ***"
-[[ $(in_root tarnek-plan power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60 | head -n 1) == "$result" ]] ||
+plan=$(in_root tarnek-plan power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60)
+[[ ${plan%%$'\n'*} == "$result" ]] ||
     fail "the installed tarnek-plan's worked example"
-in_root sh -c "printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | tarnek-term --plain" | grep -qxF "$result" ||
+transcript=$(in_root sh -c "printf '0.3\\n0.1\\n0.2\\n60\\n60\\n1\\n1\\n\\n' | tarnek-term --plain")
+grep -qxF "$result" <<<"$transcript" ||
     fail "the installed tarnek-term's worked example"
 for program in tarnek-plan tarnek-term; do
     [[ $(in_root "$program" --version) == "$program $version" ]] || fail "$program --version"
