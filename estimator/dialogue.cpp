@@ -62,7 +62,8 @@ constexpr auto script = std::to_array<Statement>({
     {16, Action::text_line, "Citation: "},
     {17, Action::colour, {}, 15},
     {18, Action::text_and_empty_item, "TARNEK Project Team (2026). TARNEK: estimating the statistical power of a"},
-    {19, Action::text_line, "   moderated multiple regression to detect dichotomous moderators (Version 1.0)."},
+    {19, Action::text_line, "   moderated multiple regression to detect dichotomous moderators (Version " TARNEK_VERSION
+     ")."},
     {20, Action::text_line, "   (TARNEK Technical Note 1), Example Press, Example City."},
     {21, Action::colour, {}, 15},
     {22, Action::blank_line},

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace tarnek::testing {
 
@@ -91,6 +92,20 @@ WindowHarness::WindowHarness(WindowManager manager) {
         return;
     }
     display_name_ = *name;
+    if (!connect()) return;
+    if (manager == WindowManager::openbox && !start_window_manager()) {
+        ADD_FAILURE() << "openbox did not start on " << display_name_;
+    }
+}
+
+WindowHarness::WindowHarness(ExistingDisplay display) : display_name_(std::move(display.name)) {
+    XSetErrorHandler(ignore_x_error);
+    connect();
+}
+
+// Opens the harness's own connection (the server may still be starting) and
+// checks for XTEST, which every key press needs.
+bool WindowHarness::connect() {
     const auto deadline = std::chrono::steady_clock::now() + window_timeout;
     while (display_ == nullptr && std::chrono::steady_clock::now() < deadline) {
         display_ = XOpenDisplay(display_name_.c_str());
@@ -98,15 +113,13 @@ WindowHarness::WindowHarness(WindowManager manager) {
     }
     if (display_ == nullptr) {
         ADD_FAILURE() << "Xvfb on " << display_name_ << " accepts no connection";
-        return;
+        return false;
     }
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (XTestQueryExtension(x(display_), &event_base, &error_base, &major, &minor) == 0) {
         ADD_FAILURE() << "Xvfb has no XTEST extension";
     }
-    if (manager == WindowManager::openbox && !start_window_manager()) {
-        ADD_FAILURE() << "openbox did not start on " << display_name_;
-    }
+    return true;
 }
 
 WindowHarness::~WindowHarness() {

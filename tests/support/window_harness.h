@@ -30,10 +30,16 @@ inline constexpr auto exit_timeout = 15s;
 
 enum class WindowManager { none, openbox };
 
+// A display somebody else runs (the harness then starts no server).
+struct ExistingDisplay {
+    std::string name;
+};
+
 class WindowHarness {
 public:
     // Starts the private display, and the window manager when one is asked for.
     explicit WindowHarness(WindowManager manager = WindowManager::none);
+    explicit WindowHarness(ExistingDisplay display);
     ~WindowHarness();
     WindowHarness(const WindowHarness&) = delete;
     WindowHarness& operator=(const WindowHarness&) = delete;
@@ -141,6 +147,7 @@ private:
     std::vector<unsigned> key_codes(const std::vector<std::string>& key_names);
     void send_key(unsigned code, bool down);
 
+    bool connect();
     std::vector<WindowId> managed_clients();
     bool start_window_manager();
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the release packages into build/packages/:
+#   tarnek_<version>_amd64.deb   every program with its man page, the desktop
+#                                entry, the icons and the Debian documents
+#   tarnek-<version>-win64.zip   tarnek.exe, README.txt and LICENSE.txt
+# The Windows program in the zip is build-windows/tarnek.exe as it stands
+# (the file the Windows tests ran); tools/build_windows.sh makes it first when
+# it is missing.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tools/common.sh"
+release=$root/build-package
+packages=$root/build/packages
+windows=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
+
+log() { printf '[package] %s\n' "$*"; }
+
+# A release build of the Linux programs only, hardened as Debian builds are.
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release \
+    -DTARNEK_BUILD_TESTS=OFF -DTARNEK_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
+cmake --build "$release" -j "$(nproc)"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
+
+mkdir -p "$packages"
+rm -f "$packages"/tarnek_*_amd64.deb "$packages"/tarnek-*-win64.zip
+(cd "$release" && cpack -G DEB -B "$release/cpack" >/dev/null)
+cp "$release/cpack/tarnek_${version}_amd64.deb" "$packages/"
+log "wrote $packages/tarnek_${version}_amd64.deb"
+
+[[ -f $windows/tarnek.exe ]] || "$root/tools/build_windows.sh"
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+cp "$windows/tarnek.exe" "$staging/tarnek.exe"
+# Windows users open these in Notepad: CRLF line ends.
+sed 's/$/\r/' "$release/packaging/README.txt" >"$staging/README.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENSE.txt"
+touch -d "2026-12-22 00:00:00" "$staging"/*
+(cd "$staging" && zip -q -X "$packages/tarnek-${version}-win64.zip" tarnek.exe README.txt LICENSE.txt)
+log "wrote $packages/tarnek-${version}-win64.zip"
