@@ -27,8 +27,11 @@ void run_probe() {
             platform::sleep_ms(10);
             continue;
         }
-        const std::string text = key.length == 2 ? "<0," + std::to_string(key.bytes[1]) + ">"
-                                                 : "<" + std::to_string(key.bytes[0]) + ">";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // a literal + std::string chain here.
+        std::string text = key.length == 2 ? "<0," : "<";
+        text += std::to_string(key.bytes[key.length == 2 ? 1 : 0]);
+        text += '>';
         print_item(text, false);
     }
 }
