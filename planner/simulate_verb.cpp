@@ -89,7 +89,7 @@ Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& opt
     std::vector<GroupSizes> groups;
     std::vector<std::vector<float>> axes(plan_inputs.size());
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
-        const PlanInput& spec = plan_inputs[i];
+        const PlanInput& input = plan_inputs[i];
         std::vector<float>& values = axes[i];
         if (by_total && (i == n1_input || i == n2_input)) {
             if (i == n2_input) {
@@ -102,9 +102,9 @@ Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& opt
             values.resize(groups.size());
         } else if (inputs.has(i)) {
             const Checked<std::vector<TypedValue>> set =
-                read_value_set(spec.option, inputs.texts[i],
-                               [&spec](std::string_view label, std::string_view text) {
-                                   return read_input(spec, label, text);
+                read_value_set(input.option, inputs.texts[i],
+                               [&input](std::string_view label, std::string_view text) {
+                                   return read_input(input, label, text);
                                });
             if (!set.ok()) return set.refusal();
             for (const TypedValue& value : set.value()) values.push_back(value.value);
@@ -146,7 +146,7 @@ Checked<std::vector<SimulationRow>> file_rows(const InputOptions& options) {
 
 std::vector<std::string_view> output_columns() {
     std::vector<std::string_view> columns;
-    for (const PlanInput& spec : plan_inputs) columns.push_back(spec.column);
+    for (const PlanInput& input : plan_inputs) columns.push_back(input.column);
     columns.insert(columns.end(), result_columns.begin(), result_columns.end());
     return columns;
 }
