@@ -157,23 +157,31 @@ bool WindowHarness::start_window_manager() {
     return false;
 }
 
-// The windows the manager manages, bottom first, as it lists them.
-std::vector<WindowId> WindowHarness::managed_clients() {
-    std::vector<WindowId> clients;
-    Display* display = x(display_);
+namespace {
+
+// A list of windows the manager keeps on the root, in its order.
+std::vector<WindowId> root_window_list(Display* display, const char* property) {
+    std::vector<WindowId> windows;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+                           XInternAtom(display, property, False), 0, 1024, False, XA_WINDOW, &type,
+                           &format, &count, &remaining, &data) == Success &&
         data != nullptr && format == 32) {
         const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        clients.assign(ids, ids + count);
+        windows.assign(ids, ids + count);
     }
     if (data != nullptr) XFree(data);
-    return clients;
+    return windows;
+}
+
+}  // namespace
+
+// The windows the manager manages, bottom first, as it lists them.
+std::vector<WindowId> WindowHarness::managed_clients() {
+    return root_window_list(x(display_), "_NET_CLIENT_LIST");
 }
 
 std::unique_ptr<ChildProcess> WindowHarness::launch(const std::string& path,
@@ -478,22 +486,8 @@ std::optional<WindowId> WindowHarness::transient_for(WindowId window) {
 }
 
 std::vector<WindowId> WindowHarness::stacking_order() {
-    std::vector<WindowId> clients;
-    if (display_ == nullptr) return clients;
-    Display* display = x(display_);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
-        data != nullptr && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        clients.assign(ids, ids + count);
-    }
-    if (data != nullptr) XFree(data);
-    return clients;
+    if (display_ == nullptr) return {};
+    return root_window_list(x(display_), "_NET_CLIENT_LIST_STACKING");
 }
 
 std::optional<WindowId> WindowHarness::input_focus() {
