@@ -41,8 +41,8 @@ public:
     void paint_full_frame(const FrameContent& content, std::span<std::uint32_t> pixels);
 
 private:
-    static constexpr int palette_colours = 16;
-    static constexpr int background_colours = 8;
+    static constexpr std::size_t palette_colours = 16;
+    static constexpr std::size_t background_colours = 8;
     using PixelRun = std::array<std::uint32_t, 8>;  // leftmost pixel first
     using RunTable = std::array<PixelRun, 256>;     // by glyph row byte
 

@@ -58,7 +58,7 @@ TEST_F(PageListenerTest, AnEntryIsFramedAndItsRedrawsOnTheWorkingCopyAreNotTold)
     // 79 columns of prompt: "1" fills column 80, "2" wraps on the page, the
     // refused "x" makes input redraw both on its working copy.
     print_item(std::string(79, 'p'), false);
-    for (const std::uint8_t key : {'1', '2', 'x'}) push_key({key, 0});
+    for (const char key : {'1', '2', 'x'}) push_key({static_cast<std::uint8_t>(key), 0});
     push_key({13, 0x1C});
     float target = 0.0f;
     input_number(target);
