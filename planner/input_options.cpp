@@ -51,6 +51,27 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
         ->type_name("T");
 }
 
+void add_group_axis_options(CLI::App& verb, GroupAxisOptions& options) {
+    options.n_given =
+        verb.add_option("--n", options.n_text, "total sample sizes, split by --share1")
+            ->type_name("N");
+    options.share_given =
+        verb.add_option("--share1", options.share_text,
+                        "share S of group 1 with --n: n1 = floor(S*N + 1/2), n2 = N - n1")
+            ->type_name("S")
+            ->capture_default_str();
+}
+
+std::optional<Refusal> group_axis_refusal(const GroupAxisOptions& groups,
+                                          const InputOptions& inputs) {
+    const bool by_total = groups.by_total();
+    if (!by_total && groups.share_given && groups.share_given->count() > 0)
+        return Refusal{"--share1 goes with --n"};
+    if (by_total && (inputs.has(n1_input) || inputs.has(n2_input)))
+        return Refusal{"--n stands for --n1 and --n2; give either --n or both sizes"};
+    return std::nullopt;
+}
+
 unsigned worker_count(const InputOptions& options) {
     // More threads than this only add switching; a typo must not start thousands.
     constexpr unsigned most_threads = 256;

@@ -43,6 +43,22 @@ void add_threads_option(CLI::App& verb, InputOptions& options);
 
 unsigned worker_count(const InputOptions& options);
 
+// --n with --share1, which stand for --n1 and --n2 in table and simulate.
+struct GroupAxisOptions {
+    std::string n_text;
+    CLI::Option* n_given = nullptr;
+    std::string share_text = ".5";
+    CLI::Option* share_given = nullptr;
+
+    bool by_total() const { return n_given && n_given->count() > 0; }
+};
+
+void add_group_axis_options(CLI::App& verb, GroupAxisOptions& options);
+
+// Refuses --share1 without --n, and --n beside --n1 or --n2.
+std::optional<Refusal> group_axis_refusal(const GroupAxisOptions& groups,
+                                          const InputOptions& inputs);
+
 // One value of an input given on the command line, or its default; refused
 // when the input is missing and has no default.
 Checked<TypedValue> single_input(const InputOptions& options, std::size_t input);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,7 @@ struct SimulateOptions {
     std::string seed_text;
     CLI::Option* seed_given = nullptr;
     std::string alpha_text = ".05";
-    std::string n_text;
-    CLI::Option* n_given = nullptr;
-    std::string share_text = ".5";
-    CLI::Option* share_given = nullptr;
+    GroupAxisOptions groups;
 };
 
 // What every row shares.
@@ -82,10 +80,9 @@ SimulationDesign design_of(const PowerInputs& inputs) {
 // stand in the place of n1 and n2.
 Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options) {
     const InputOptions& inputs = options.inputs;
-    const bool by_total = options.n_given->count() > 0;
-    if (!by_total && options.share_given->count() > 0) return Refusal{"--share1 goes with --n"};
-    if (by_total && (inputs.has(n1_input) || inputs.has(n2_input)))
-        return Refusal{"--n stands for --n1 and --n2; give either --n or both sizes"};
+    const bool by_total = options.groups.by_total();
+    if (const std::optional<Refusal> refusal = group_axis_refusal(options.groups, inputs))
+        return *refusal;
     std::vector<GroupSizes> groups;
     std::vector<std::vector<float>> axes(plan_inputs.size());
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
@@ -96,7 +93,8 @@ Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& opt
                 values.push_back(0.0f);  // one value: the pair stands on n1's axis
                 continue;
             }
-            Checked<std::vector<GroupSizes>> sizes = group_axis(options.n_text, options.share_text);
+            Checked<std::vector<GroupSizes>> sizes =
+                group_axis(options.groups.n_text, options.groups.share_text);
             if (!sizes.ok()) return sizes.refusal();
             groups = std::move(sizes.value());
             values.resize(groups.size());
@@ -232,7 +230,7 @@ int run_simulate(const SimulateOptions& options) {
     const RunSettings settings = settings_read.value();
 
     const bool from_file = options.inputs.has_from();
-    if (from_file && options.n_given->count() > 0)
+    if (from_file && options.groups.by_total())
         return refuse(Refusal{"--n goes with the inputs, not with --from"});
     const Checked<std::vector<SimulationRow>> rows_read =
         from_file ? file_rows(options.inputs) : command_line_rows(options);
@@ -311,14 +309,7 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
         "The model's estimate beside a Monte Carlo simulation of the design it stands for.");
     auto options = std::make_shared<SimulateOptions>();
     add_input_options(*verb, options->inputs);
-    options->n_given =
-        verb->add_option("--n", options->n_text, "total sample sizes, split by --share1")
-            ->type_name("N");
-    options->share_given =
-        verb->add_option("--share1", options->share_text,
-                         "share S of group 1 with --n: n1 = floor(S*N + 1/2), n2 = N - n1")
-            ->type_name("S")
-            ->capture_default_str();
+    add_group_axis_options(*verb, options->groups);
     verb->add_option("--reps", options->reps_text, "replications per design")
         ->type_name("R")
         ->capture_default_str();

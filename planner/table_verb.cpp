@@ -3,6 +3,7 @@
 // stand for the two group sizes. Or one row per line of a --from file.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,7 @@ namespace {
 
 struct TableOptions {
     InputOptions inputs;
-    std::string n_text;
-    CLI::Option* n_given = nullptr;
-    std::string share_text = ".5";
-    CLI::Option* share_given = nullptr;
+    GroupAxisOptions groups;
 };
 
 std::vector<float> values_of(const std::vector<TypedValue>& typed) {
@@ -56,17 +54,15 @@ int run_table(const TableOptions& options) {
         make_row_format(format.value(), estimate_columns());
     const unsigned threads = worker_count(options.inputs);
 
-    const bool by_total = options.n_given->count() > 0;
+    const bool by_total = options.groups.by_total();
     if (options.inputs.has_from()) {
         if (by_total) return refuse(Refusal{"--n goes with the inputs, not with --from"});
         const Checked<InputRows> rows = file_input_rows(options.inputs);
         if (!rows.ok()) return refuse(rows.refusal());
         return write_estimates(rows.value(), *row_format, threads);
     }
-    if (!by_total && options.share_given->count() > 0)
-        return refuse(Refusal{"--share1 goes with --n"});
-    if (by_total && (options.inputs.has(n1_input) || options.inputs.has(n2_input)))
-        return refuse(Refusal{"--n stands for --n1 and --n2; give either --n or both sizes"});
+    if (const std::optional<Refusal> refusal = group_axis_refusal(options.groups, options.inputs))
+        return refuse(*refusal);
 
     // Axes in option order; with --n one axis of group sizes takes the place
     // of n1 and n2.
@@ -76,7 +72,8 @@ int run_table(const TableOptions& options) {
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (by_total && i == n2_input) continue;
         if (by_total && i == n1_input) {
-            Checked<std::vector<GroupSizes>> sizes = group_axis(options.n_text, options.share_text);
+            Checked<std::vector<GroupSizes>> sizes =
+                group_axis(options.groups.n_text, options.groups.share_text);
             if (!sizes.ok()) return refuse(sizes.refusal());
             groups = std::move(sizes.value());
             group_axis_index = axes.size();
@@ -124,14 +121,7 @@ void add_table_verb(CLI::App& program, VerbRun& run) {
         "table", "The estimate for every combination of several values of the inputs.");
     auto options = std::make_shared<TableOptions>();
     add_input_options(*verb, options->inputs);
-    options->n_given =
-        verb->add_option("--n", options->n_text, "total sample sizes, split by --share1")
-            ->type_name("N");
-    options->share_given =
-        verb->add_option("--share1", options->share_text,
-                         "share S of group 1 with --n: n1 = floor(S*N + 1/2), n2 = N - n1")
-            ->type_name("S")
-            ->capture_default_str();
+    add_group_axis_options(*verb, options->groups);
     add_from_option(*verb, options->inputs);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
