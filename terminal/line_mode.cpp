@@ -17,6 +17,7 @@
 #include "terminal/key_feed.h"
 #include "terminal/page_text.h"
 #include "terminal/terminal_host.h"
+#include "terminal/text_lines.h"
 
 namespace tarnek {
 
@@ -102,17 +103,6 @@ public:
         feed_keys(std::string(1, static_cast<char>(enter)));
     }
 };
-
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 1;
-    }
-}
 
 // The box as lines: its caption, then its text; a Yes/No box asks its last
 // line as the question, answered y or n.

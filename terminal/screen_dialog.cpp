@@ -8,6 +8,7 @@
 
 #include "platform/process.h"
 #include "terminal/screen_painter.h"
+#include "terminal/text_lines.h"
 
 namespace tarnek {
 
@@ -18,34 +19,22 @@ constexpr int box_margin = 2;  // columns between the frame and the text
 constexpr int page_columns = 80;
 constexpr int page_rows = 25;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 1;
-    }
-}
-
 // Black on grey for the box, bright white on blue for the chosen button: the
 // look of a text-mode dialog, in the colours the painter set up.
 attr_t shown_as(const CursesLook& look) {
     return static_cast<attr_t>(COLOR_PAIR(look.pair)) | static_cast<attr_t>(look.attributes);
 }
 
-void draw_box(WINDOW* box, const platform::MessageBoxRequest& request, bool asks, bool yes_selected,
-              const ScreenPainter& painter) {
+void draw_box(WINDOW* box, const std::string& caption_text, const std::vector<std::string>& lines,
+              bool asks, bool yes_selected, const ScreenPainter& painter) {
     const bool coloured = painter.looks().depth != ColourDepth::none;
     const int width = getmaxx(box);
     if (coloured) wbkgd(box, shown_as(painter.look_of(0, 7)));
     werase(box);
     box_set(box, nullptr, nullptr);
-    const std::string caption = " " + request.caption + " ";
+    const std::string caption = " " + caption_text + " ";
     mvwaddnstr(box, 0, std::max((width - static_cast<int>(caption.size())) / 2, 1), caption.c_str(),
                width - 2);
-    const std::vector<std::string> lines = lines_of(request.text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         mvwaddnstr(box, static_cast<int>(i) + 2, box_margin, lines[i].c_str(),
                    width - 2 * box_margin);
@@ -119,7 +108,7 @@ platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& req
                                           const ScreenPainter& painter, KeyReader read_key,
                                           PageRedraw redraw_page) {
     const bool asks = request.buttons == platform::MessageButtons::yes_no;
-    const std::vector<std::string> lines = lines_of(request.text);
+    const std::vector<std::string> lines = text_lines(request.text);
     std::size_t widest = request.caption.size() + 2;
     for (const std::string& line : lines) widest = std::max(widest, line.size());
     const int width = std::min(static_cast<int>(widest) + 2 * box_margin, page_columns);
@@ -138,7 +127,7 @@ platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& req
     bool yes_selected = true;
     curs_set(0);
     for (;;) {
-        draw_box(box, request, asks, yes_selected, painter);
+        draw_box(box, request.caption, lines, asks, yes_selected, painter);
         doupdate();
         const TerminalKey key = read_key();
         if (key.action == TerminalKey::Action::resize) {

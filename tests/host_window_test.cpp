@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "tests/support/host_probe_run.h"
 #include "tests/support/window_harness.h"
 
 namespace tarnek::testing {
@@ -15,23 +16,6 @@ const std::string probe = HOST_PROBE_EXECUTABLE;
 
 constexpr CellPosition blinking_text{3, 1};
 constexpr int echo_row = 5;
-
-bool shows_opening(const ScreenImage& image) { return image.row_text(1) == "TARNEK host probe"; }
-
-// A probe whose window shows its opening lines.
-struct RunningProbe {
-    WindowHarness& harness;
-    std::unique_ptr<ChildProcess> process = harness.launch(probe, {});
-    WindowId window = 0;
-
-    bool start() {
-        if (!process->started()) return false;
-        const auto found = harness.program_window();
-        if (!found) return false;
-        window = *found;
-        return harness.wait_for_screen(window, shows_opening).found;
-    }
-};
 
 // Lengths of the runs of equal letters in a pattern, without the first and
 // last run (they are cut off by the start and end of sampling).
@@ -88,7 +72,7 @@ TEST(HostWindow, CloseButtonAltF4CtrlBreakAndTheProgramsEndExitWithZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunningProbe running{harness};
+        RunningProbe running(harness, probe);
         ASSERT_TRUE(running.start());
         c.end(harness, running.window);
         EXPECT_EQ(running.process->wait_for_exit(exit_timeout), 0);
@@ -103,7 +87,7 @@ TEST(HostWindow, WithoutADisplayTheProcessEndsWithStatusOne) {
 TEST(HostWindow, BlinkingTextAlternatesAndTheCursorShowsInTheHiddenHalf) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
-    RunningProbe running{harness};
+    RunningProbe running(harness, probe);
     ASSERT_TRUE(running.start());
     harness.type_text(running.window, "12");
     ASSERT_TRUE(harness
@@ -142,7 +126,7 @@ TEST(HostWindow, BlinkingTextAlternatesAndTheCursorShowsInTheHiddenHalf) {
 TEST(HostWindow, WindowReturnsTo640By400AfterAResize) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
-    RunningProbe running{harness};
+    RunningProbe running(harness, probe);
     ASSERT_TRUE(running.start());
     harness.resize(running.window, 320, 200);
     const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
@@ -151,13 +135,13 @@ TEST(HostWindow, WindowReturnsTo640By400AfterAResize) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(harness.window_size(running.window), (WindowHarness::Size{640, 400}));
-    EXPECT_TRUE(harness.wait_for_screen(running.window, shows_opening).found);
+    EXPECT_TRUE(harness.wait_for_screen(running.window, shows_probe_opening).found);
 }
 
 TEST(HostWindow, PauseFreezesThePictureAndTheNextKeyResumesUndelivered) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
-    RunningProbe running{harness};
+    RunningProbe running(harness, probe);
     ASSERT_TRUE(running.start());
     harness.press_key(running.window, "Pause");
     std::this_thread::sleep_for(100ms);

@@ -16,6 +16,7 @@
 namespace tarnek {
 namespace {
 
+using testing::output_lines;
 using testing::ProgramRun;
 using testing::run_program;
 using testing::TemporaryFolder;
@@ -31,17 +32,6 @@ ProgramRun plan_curve(const std::vector<std::string>& arguments) {
     static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
     return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
                        {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
 }
 
 const std::vector<std::string> design{"--r1",   ".1,.3", "--r2",     ".5", "--rxz",       ".2",
@@ -69,7 +59,7 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         const ProgramRun run = plan(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        const std::vector<std::string> lines = lines_of(run.out);
+        const std::vector<std::string> lines = output_lines(run.out);
         ASSERT_GE(lines.size(), 3u) << run.out;
         EXPECT_EQ(lines[0],
                   "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,"
@@ -78,7 +68,7 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         arguments = grid;
         arguments.insert(arguments.begin(), "table");
         arguments.insert(arguments.end(), {"--format", "csv"});
-        const std::vector<std::string> model = lines_of(plan(arguments).out);
+        const std::vector<std::string> model = output_lines(plan(arguments).out);
         ASSERT_EQ(model.size(), lines.size()) << run.out;
         for (std::size_t row = 1; row < lines.size(); ++row) {
             EXPECT_EQ(lines[row].rfind(model[row] + ",", 0), 0u) << lines[row];
@@ -97,7 +87,7 @@ TEST(PlanSimulateTest, SameSeedSameOutputForAnyThreadCount) {
     // Without --seed one is chosen and written; given back it repeats the run.
     const ProgramRun chosen = plan(with(design, {}));
     ASSERT_EQ(chosen.status, 0) << chosen.err;
-    const std::string row = lines_of(chosen.out).at(1);
+    const std::string row = output_lines(chosen.out).at(1);
     const std::size_t alpha = row.rfind(',');
     const std::size_t seed = row.rfind(',', alpha - 1);
     const std::string seed_text = row.substr(seed + 1, alpha - seed - 1);
@@ -114,7 +104,7 @@ TEST(PlanSimulateTest, ABadRowOfAFileIsReportedAndTheOthersGoOn) {
     const ProgramRun run =
         plan({"simulate", "--from", file, "--reps", "50", "--seed", "1", "--format", "csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines_of(run.out).size(), 3u) << run.out;
+    EXPECT_EQ(output_lines(run.out).size(), 3u) << run.out;
     EXPECT_EQ(run.err, "tarnek-plan: " + file +
                            ":3: sd_sample / sd_population = 1.5: above 1; range enhancement is "
                            "not simulated\n");
@@ -224,7 +214,7 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
     EXPECT_EQ(child.wait_for_exit(std::chrono::seconds(30)), 130);
     // Stopped before its first replications were done, the row would not be
     // written at all; either way nothing but what was done is.
-    const std::vector<std::string> lines = lines_of(TemporaryFolder::read(out));
+    const std::vector<std::string> lines = output_lines(TemporaryFolder::read(out));
     ASSERT_GE(lines.size(), 1u);
     ASSERT_LE(lines.size(), 2u);
     const std::string message = TemporaryFolder::read(err);

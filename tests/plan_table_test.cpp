@@ -17,6 +17,7 @@
 namespace tarnek {
 namespace {
 
+using testing::output_lines;
 using testing::ProgramRun;
 using testing::run_program;
 using testing::TemporaryFolder;
@@ -34,12 +35,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
         if (at == std::string::npos) return parts;
         start = at + 1;
     }
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines = split(text, '\n');
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
 }
 
 float read_float(const std::string& text) {
@@ -61,7 +56,7 @@ TEST(PlanTableTest, DecimalRangesGiveTheTypedTexts) {
     const ProgramRun run = plan({"table", "--r1", "0.1:0.3:0.1", "--r2", ".5:.4:-.05", "--rxz", "0",
                                  "--n1", "10", "--n2", "20", "--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = lines_of(run.out);
+    const std::vector<std::string> lines = output_lines(run.out);
     ASSERT_EQ(lines.size(), 1u + 3 * 3);
     const float r1[] = {0.1f, 0.2f, 0.3f};
     const float r2[] = {0.5f, 0.45f, 0.4f};
@@ -79,7 +74,7 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
     const ProgramRun run = plan({"table", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n",
                                  "10,7,101", "--share1", ".35,.5,.3", "--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = lines_of(run.out);
+    const std::vector<std::string> lines = output_lines(run.out);
     ASSERT_EQ(lines.size(), 10u);
     const std::vector<std::pair<std::string, std::string>> groups = {
         {"4", "6"}, {"5", "5"},   {"3", "7"},   {"2", "5"},  {"4", "3"},
@@ -112,10 +107,10 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     ASSERT_EQ(csv.status, 0) << csv.err;
     ASSERT_EQ(json.status, 0) << json.err;
 
-    const std::vector<std::string> lines = lines_of(csv.out);
+    const std::vector<std::string> lines = output_lines(csv.out);
     ASSERT_EQ(lines.size(), 1u + 5 * 5 * 2 * 3 * 3 * 2);
     ASSERT_EQ(lines[0], "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper");
-    const std::vector<std::string> objects = lines_of(json.out);
+    const std::vector<std::string> objects = output_lines(json.out);
     ASSERT_EQ(objects.size(), lines.size() + 1);  // "[" and "]" around one object a line
     EXPECT_EQ(objects.front(), "[");
     EXPECT_EQ(objects.back(), "]");

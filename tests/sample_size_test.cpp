@@ -184,10 +184,7 @@ TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tarnek-plan: " + file +
                            ":42: by \"upper\": the target is judged by estimate or by lower\n");
-    std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
-         start = end + 1)
-        lines.push_back(run.out.substr(start, end - start));
+    const std::vector<std::string> lines = testing::output_lines(run.out);
     ASSERT_EQ(lines.size(), 41u);
     for (int i = 0; i < 40; ++i) {
         const float r2[] = {0.4f, 0.5f, 0.6f, 0.7f, 0.8f};

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/host_probe_run.h"
 #include "tests/support/window_harness.h"
 
 namespace tarnek::testing {
@@ -25,8 +26,6 @@ const std::string probe = HOST_PROBE_EXECUTABLE;
 // The harness's Xvfb screen.
 constexpr WindowHarness::Size screen_size{1024, 768};
 constexpr WindowHarness::Size frame_size{640, 400};
-
-bool shows_opening(const ScreenImage& image) { return image.row_text(1) == "TARNEK host probe"; }
 
 bool eventually(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
@@ -125,24 +124,10 @@ bool size_is_fixed(const XSizeHints& hints) {
            WindowHarness::Size{hints.max_width, hints.max_height} == frame_size;
 }
 
-struct RunningProbe {
-    WindowHarness& harness;
-    std::unique_ptr<ChildProcess> process = harness.launch(probe, {});
-    WindowId window = 0;
-
-    bool start() {
-        if (!process->started()) return false;
-        const auto found = harness.program_window();
-        if (!found) return false;
-        window = *found;
-        return harness.wait_for_screen(window, shows_opening).found;
-    }
-};
-
 TEST(WindowGeometry, SizeHintsFixTheSizeAndAMaximiseRequestLeavesIt) {
     WindowHarness harness(WindowManager::openbox);
     ASSERT_TRUE(harness.ok());
-    RunningProbe running{harness};
+    RunningProbe running(harness, probe);
     ASSERT_TRUE(running.start());
     XView view(harness.display_name());
     ASSERT_TRUE(view.ok());
@@ -164,14 +149,14 @@ TEST(WindowGeometry, SizeHintsFixTheSizeAndAMaximiseRequestLeavesIt) {
         [&] { return view.has_atom(running.window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
     EXPECT_FALSE(view.has_atom(running.window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ"));
     EXPECT_EQ(harness.window_size(running.window), frame_size);
-    EXPECT_TRUE(harness.wait_for_screen(running.window, shows_opening).found);
+    EXPECT_TRUE(harness.wait_for_screen(running.window, shows_probe_opening).found);
 }
 
 // Five trips to full screen and back, each ending where the window started.
 void expect_round_trips_return(WindowManager manager) {
     WindowHarness harness(manager);
     ASSERT_TRUE(harness.ok());
-    RunningProbe running{harness};
+    RunningProbe running(harness, probe);
     ASSERT_TRUE(running.start());
     XView view(harness.display_name());
     ASSERT_TRUE(view.ok());
@@ -196,7 +181,7 @@ void expect_round_trips_return(WindowManager manager) {
     }
     EXPECT_TRUE(eventually([&] { return size_is_fixed(view.size_hints(running.window)); }))
         << "the size is fixed again after a full screen";
-    EXPECT_TRUE(harness.wait_for_screen(running.window, shows_opening).found);
+    EXPECT_TRUE(harness.wait_for_screen(running.window, shows_probe_opening).found);
 }
 
 TEST(WindowGeometry, AltEnterRoundTripsReturnToTheSamePlaceUnderOpenbox) {

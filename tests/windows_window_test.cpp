@@ -195,6 +195,20 @@ protected:
 
     std::string screen_text() { return harness_->capture(picture_).value_or(ScreenImage{}).text(); }
 
+    // Starts the program, types -1 and the other values so that the error
+    // dialog opens, and presses Esc there; `box` is the dialog still asking.
+    void open_error_dialog_and_press_escape(WindowId& box) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        harness().type_text(window_, std::string("-1\n") + other_values);
+        const auto first = harness().find_window(error_caption);
+        ASSERT_TRUE(first.has_value())
+            << "no error dialog; windows:" << top_level_titles(harness()) << "\n"
+            << screen_text();
+        const auto asking = escape_at(*first);
+        ASSERT_TRUE(asking.has_value()) << "Esc closed the dialog:\n" << screen_text();
+        box = *asking;
+    }
+
     // Waits until the prefix's wineserver has ended, with every key state it
     // kept for the session.
     static void end_wine_session() {
@@ -316,15 +330,9 @@ TEST_F(WindowsWindow, WorkedExampleShowsItsResultsAndEndsOnAKey) {
 }
 
 TEST_F(WindowsWindow, ErrorDialogEscKeepsAskingThenYesGoesOnToTheClosingMessage) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    harness().type_text(window_, std::string("-1\n") + other_values);
-    const auto first = harness().find_window(error_caption);
-    ASSERT_TRUE(first.has_value())
-        << "no error dialog; windows:" << top_level_titles(harness()) << "\n"
-        << screen_text();
-    const auto box = escape_at(*first);
-    ASSERT_TRUE(box.has_value()) << "Esc closed the dialog:\n" << screen_text();
-    harness().answer_message_box(*box, "Return");
+    WindowId box = 0;
+    ASSERT_NO_FATAL_FAILURE(open_error_dialog_and_press_escape(box));
+    harness().answer_message_box(box, "Return");
     // The Fisher transform that failed was stored as 0, and the run goes on.
     const auto closing = harness().wait_for_screen(
         picture_,
@@ -336,15 +344,9 @@ TEST_F(WindowsWindow, ErrorDialogEscKeepsAskingThenYesGoesOnToTheClosingMessage)
 }
 
 TEST_F(WindowsWindow, ErrorDialogEscKeepsAskingThenNoEndsWithoutTheClosingMessage) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    harness().type_text(window_, std::string("-1\n") + other_values);
-    const auto first = harness().find_window(error_caption);
-    ASSERT_TRUE(first.has_value())
-        << "no error dialog; windows:" << top_level_titles(harness()) << "\n"
-        << screen_text();
-    const auto box = escape_at(*first);
-    ASSERT_TRUE(box.has_value()) << "Esc closed the dialog:\n" << screen_text();
-    harness().answer_message_box(*box, "n");  // the mnemonic of No
+    WindowId box = 0;
+    ASSERT_NO_FATAL_FAILURE(open_error_dialog_and_press_escape(box));
+    harness().answer_message_box(box, "n");  // the mnemonic of No
     // Watched until the window has gone with the process.
     const auto closing = harness().wait_for_screen(picture_, shows({closing_message}), 3s);
     EXPECT_FALSE(closing.found) << closing.last.text();

@@ -84,4 +84,15 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
     return run;
 }
 
+std::vector<std::string> output_lines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = output.find('\n', start);
+        lines.push_back(output.substr(start, end - start));
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
 }  // namespace tarnek::testing

@@ -17,6 +17,10 @@ struct ProgramRun {
 ProgramRun run_program(const std::string& path, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {});
 
+// The lines a program wrote, each without its '\n'; a last line without one
+// counts too.
+std::vector<std::string> output_lines(const std::string& output);
+
 // A file in a fresh temporary folder, removed with the folder at the end.
 class TemporaryFolder {
 public:
