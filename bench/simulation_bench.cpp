@@ -4,9 +4,9 @@
 // design beside a vectorised NumPy version.
 #include <benchmark/benchmark.h>
 
-#include "planner/simulation/simulation.h"
+#include "design/simulation.h"
 
-namespace tarnek {
+namespace tarnek::design {
 namespace {
 
 void simulate_656(benchmark::State& state) {
@@ -30,4 +30,4 @@ BENCHMARK(simulate_656)
     ->UseRealTime();
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::design

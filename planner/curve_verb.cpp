@@ -12,8 +12,8 @@
 #include "planner/plan_settings.h"
 #include "planner/power_curve.h"
 #include "planner/sample_size.h"
-#include "planner/simulation/proportion_interval.h"
-#include "planner/simulation/simulation.h"
+#include "design/proportion_interval.h"
+#include "design/simulation.h"
 #include "planner/simulation_settings.h"
 #include "planner/value_set.h"
 #include "planner/verbs.h"
@@ -124,15 +124,15 @@ bool simulated_at(std::size_t i, std::size_t count) {
 
 Checked<SimulatedPoint> simulated_point(const PowerInputs& inputs, std::int64_t n,
                                         const CurveSimulation& simulation) {
-    const SimulationDesign design{inputs.r_xy_group1,    inputs.r_xy_group2, inputs.r_xz,
+    const design::SimulationDesign design{inputs.r_xy_group1,    inputs.r_xy_group2, inputs.r_xz,
                                   inputs.n_group1,       inputs.n_group2,    inputs.sd_x_sample,
                                   inputs.sd_x_population};
-    if (auto error = simulation_design_error(design, simulated_alpha))
+    if (auto error = design::simulation_design_error(design, simulated_alpha))
         return Refusal{"--simulate at N = " + std::to_string(n) + ": " + *error};
-    const SimulationCounts counts =
-        run_simulation(make_simulation_plan(design, simulated_alpha), simulation.seed,
+    const design::SimulationCounts counts =
+        design::run_simulation(design::make_simulation_plan(design, simulated_alpha), simulation.seed,
                        simulation.reps, simulation.threads);
-    const ProportionInterval interval = wilson_interval(counts.rejections, counts.replications);
+    const design::ProportionInterval interval = design::wilson_interval(counts.rejections, counts.replications);
     return SimulatedPoint{static_cast<float>(interval.estimate), static_cast<float>(interval.lower),
                           static_cast<float>(interval.upper)};
 }

@@ -13,8 +13,8 @@
 #include "planner/exit_status.h"
 #include "planner/group_axis.h"
 #include "planner/input_options.h"
-#include "planner/simulation/proportion_interval.h"
-#include "planner/simulation/simulation.h"
+#include "design/proportion_interval.h"
+#include "design/simulation.h"
 #include "planner/simulation_settings.h"
 #include "planner/simulation_watch.h"
 #include "planner/value_grid.h"
@@ -70,7 +70,7 @@ Checked<RunSettings> read_settings(const SimulateOptions& options) {
     return settings;
 }
 
-SimulationDesign design_of(const PowerInputs& inputs) {
+design::SimulationDesign design_of(const PowerInputs& inputs) {
     return {inputs.r_xy_group1, inputs.r_xy_group2, inputs.r_xz,           inputs.n_group1,
             inputs.n_group2,    inputs.sd_x_sample, inputs.sd_x_population};
 }
@@ -152,13 +152,13 @@ std::vector<std::string_view> output_columns() {
 struct RowResult {
     PowerInputs inputs;
     PowerEstimate model;
-    SimulationCounts counts;
+    design::SimulationCounts counts;
 };
 
 void append_cells(std::vector<Cell>& cells, const RowResult& result, const RunSettings& settings) {
     append_estimate_cells(cells, result.inputs, result.model);
-    const ProportionInterval simulated =
-        wilson_interval(result.counts.rejections, result.counts.replications);
+    const design::ProportionInterval simulated =
+        design::wilson_interval(result.counts.rejections, result.counts.replications);
     cells.emplace_back(static_cast<float>(simulated.estimate));
     cells.emplace_back(static_cast<float>(simulated.lower));
     cells.emplace_back(static_cast<float>(simulated.upper));
@@ -169,8 +169,8 @@ void append_cells(std::vector<Cell>& cells, const RowResult& result, const RunSe
 
 // The text form of a single design: the model's line and the simulation's.
 std::string single_text(const RowResult& result, const RunSettings& settings) {
-    const ProportionInterval simulated =
-        wilson_interval(result.counts.rejections, result.counts.replications);
+    const design::ProportionInterval simulated =
+        design::wilson_interval(result.counts.rejections, result.counts.replications);
     const auto line = [](std::string_view name, float power, float lower, float upper) {
         std::string text(name);
         text += number_text(power);
@@ -240,7 +240,7 @@ int run_simulate(const SimulateOptions& options) {
     // before any is; a bad row of a file is reported and the rest go on.
     if (!from_file) {
         for (const SimulationRow& row : rows) {
-            if (auto error = simulation_design_error(design_of(row.inputs.value()), settings.alpha))
+            if (auto error = design::simulation_design_error(design_of(row.inputs.value()), settings.alpha))
                 return refuse(Refusal{*error});
         }
     }
@@ -265,13 +265,13 @@ int run_simulate(const SimulateOptions& options) {
             ++failed;
             continue;
         }
-        const SimulationDesign design = design_of(row.inputs.value());
-        if (auto error = simulation_design_error(design, settings.alpha)) {
+        const design::SimulationDesign design = design_of(row.inputs.value());
+        if (auto error = design::simulation_design_error(design, settings.alpha)) {
             write_err("tarnek-plan: " + row.where + *error + "\n");
             ++failed;
             continue;
         }
-        const SimulationPlan plan = make_simulation_plan(design, settings.alpha);
+        const design::SimulationPlan plan = design::make_simulation_plan(design, settings.alpha);
         RowResult result{row.inputs.value(), estimate_power_unguarded(row.inputs.value()),
                          watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;

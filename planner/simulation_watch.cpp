@@ -55,14 +55,14 @@ void SimulationWatch::show(std::size_t row, std::uint64_t done) {
     std::fflush(stderr);
 }
 
-SimulationCounts SimulationWatch::run(const SimulationPlan& plan, std::uint64_t seed,
+design::SimulationCounts SimulationWatch::run(const design::SimulationPlan& plan, std::uint64_t seed,
                                       unsigned threads, std::size_t row) {
     std::atomic<std::uint64_t> finished{0};
-    const SimulationControl control{&stop_requested, &finished};
-    if (!enabled_) return run_simulation(plan, seed, replications_, threads, control);
+    const design::SimulationControl control{&stop_requested, &finished};
+    if (!enabled_) return design::run_simulation(plan, seed, replications_, threads, control);
     // The replications run beside this thread, which only shows progress.
-    std::future<SimulationCounts> result = std::async(std::launch::async, [&] {
-        return run_simulation(plan, seed, replications_, threads, control);
+    std::future<design::SimulationCounts> result = std::async(std::launch::async, [&] {
+        return design::run_simulation(plan, seed, replications_, threads, control);
     });
     while (result.wait_for(update_interval) != std::future_status::ready) {
         show(row, finished.load(std::memory_order_relaxed));

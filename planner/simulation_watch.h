@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "planner/simulation/simulation.h"
+#include "design/simulation.h"
 
 namespace tarnek::planner {
 
@@ -28,7 +28,7 @@ public:
 
     // Runs row `row` (0-based) to the end or to a stop request; the counts
     // are those of the replications done, always the first ones.
-    SimulationCounts run(const SimulationPlan& plan, std::uint64_t seed, unsigned threads,
+    design::SimulationCounts run(const design::SimulationPlan& plan, std::uint64_t seed, unsigned threads,
                          std::size_t row);
 
 private:

@@ -1,4 +1,4 @@
-#include "planner/simulation/simulation.h"
+#include "design/simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "planner/simulation/normal_variate.h"
-#include "planner/simulation/portable_math.h"
-#include "planner/simulation/proportion_interval.h"
-#include "planner/simulation/random_stream.h"
-#include "planner/simulation/truncation.h"
+#include "design/normal_variate.h"
+#include "design/portable_math.h"
+#include "design/proportion_interval.h"
+#include "design/random_stream.h"
+#include "design/truncation.h"
 
-namespace tarnek {
+namespace tarnek::design {
 namespace {
 
 double normal_cdf(double q) { return 0.5 * std::erfc(-q / std::sqrt(2.0)); }
@@ -300,4 +300,4 @@ TEST(SimulationDesignCheck, RefusesWhatCannotBeSimulated) {
 }
 
 }  // namespace
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -18,7 +18,8 @@ ALLOWED = {
     "console": {"platform"},
     "estimator": {"console", "platform"},
     "host": {"console", "platform"},
-    "planner": {"estimator", "console", "platform"},
+    "design": set(),
+    "planner": {"design", "estimator", "console", "platform"},
     "terminal": {"estimator", "console", "platform"},
 }
 

@@ -2,7 +2,7 @@
 # The simulation's cross-platform check: the same seeds must give the same
 # counts, critical values, truncation points and normal variates, bit for bit,
 # in the Linux build and in the Windows build under Wine. Runs the engine's
-# fingerprint program (planner/simulation/simulation_fingerprint.cpp) in both
+# fingerprint program (design/simulation_fingerprint.cpp) in both
 # and compares the two texts.
 #
 # Run tools/build_windows.sh and the default build first.
@@ -12,8 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
 linux_build=${TARNEK_LINUX_BUILD:-$root/build}
-linux_program=$linux_build/planner/simulation/simulation_fingerprint
-windows_program=$build/planner/simulation/simulation_fingerprint.exe
+linux_program=$linux_build/design/simulation_fingerprint
+windows_program=$build/design/simulation_fingerprint.exe
 
 log() { printf '[compare_simulation_windows] %s\n' "$*"; }
 

@@ -23,10 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "planner/simulation/portable_math.h"
-#include "planner/simulation/random_stream.h"
+#include "design/portable_math.h"
+#include "design/random_stream.h"
 
-namespace tarnek {
+namespace tarnek::design {
 
 struct ZigguratTables {
     static constexpr int layers = 256;
@@ -97,4 +97,4 @@ inline bool ziggurat_slow_path(Xoshiro256& random, const ZigguratTables& tables,
     }
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -23,10 +23,10 @@
 #include <optional>
 #include <string>
 
-#include "planner/simulation/normal_variate.h"
-#include "planner/simulation/random_stream.h"
+#include "design/normal_variate.h"
+#include "design/random_stream.h"
 
-namespace tarnek {
+namespace tarnek::design {
 
 // The seven values of a plan, as the simulation reads them.
 struct SimulationDesign {
@@ -178,4 +178,4 @@ SimulationCounts run_simulation(const SimulationPlan& plan, std::uint64_t seed,
                                 std::uint64_t replications, unsigned threads,
                                 SimulationControl control = {});
 
-}  // namespace tarnek
+}  // namespace tarnek::design

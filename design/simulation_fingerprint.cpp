@@ -6,8 +6,8 @@
 #include <bit>
 #include <cstdio>
 
-#include "planner/simulation/normal_variate.h"
-#include "planner/simulation/simulation.h"
+#include "design/normal_variate.h"
+#include "design/simulation.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ unsigned long long bits(double value) { return std::bit_cast<unsigned long long>
 }  // namespace
 
 int main() {
-    using namespace tarnek;
+    using namespace tarnek::design;
     struct Case {
         SimulationDesign design;
         double alpha;

@@ -1,4 +1,4 @@
-#include "planner/simulation/simulation.h"
+#include "design/simulation.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 
 #include <boost/math/distributions/students_t.hpp>
 
-#include "planner/simulation/truncation.h"
+#include "design/truncation.h"
 
-namespace tarnek {
+namespace tarnek::design {
 namespace {
 
 // Larger groups would take days per replication; the limit keeps N exact in
@@ -210,4 +210,4 @@ SimulationCounts run_simulation(const SimulationPlan& plan, std::uint64_t seed,
     return total;
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -8,7 +8,7 @@
 // tables need; what matters is that every build computes the same bits.
 #pragma once
 
-namespace tarnek {
+namespace tarnek::design {
 
 // e^t. Finite for t in about [-708, 709]; gives 0 below and +inf above.
 double portable_exp(double t);
@@ -16,4 +16,4 @@ double portable_exp(double t);
 // The natural logarithm of x > 0 (finite, normal or subnormal).
 double portable_log(double x);
 
-}  // namespace tarnek
+}  // namespace tarnek::design

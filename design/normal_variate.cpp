@@ -1,8 +1,8 @@
-#include "planner/simulation/normal_variate.h"
+#include "design/normal_variate.h"
 
 #include <cmath>
 
-namespace tarnek {
+namespace tarnek::design {
 namespace {
 
 constexpr double two_to_52 = 0x1.0p52;
@@ -38,4 +38,4 @@ const ZigguratTables& ziggurat_tables() {
     return tables;
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -8,7 +8,7 @@
 // same bits on every platform.
 #pragma once
 
-namespace tarnek {
+namespace tarnek::design {
 
 // The variance of the standard normal cut to [-c, c], for c >= 0.
 double truncated_normal_variance(double c);
@@ -18,4 +18,4 @@ double truncated_normal_variance(double c);
 // below u^2 (for a u of single precision, c stays below 6).
 double truncation_point(double u);
 
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tarnek {
+namespace tarnek::design {
 
 struct ProportionInterval {
     double estimate = 0.0;  // successes / trials
@@ -15,4 +15,4 @@ struct ProportionInterval {
 // For trials >= 1; both bounds lie in [0, 1].
 ProportionInterval wilson_interval(std::uint64_t successes, std::uint64_t trials);
 
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -1,9 +1,9 @@
-#include "planner/simulation/proportion_interval.h"
+#include "design/proportion_interval.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tarnek {
+namespace tarnek::design {
 
 ProportionInterval wilson_interval(std::uint64_t successes, std::uint64_t trials) {
     // The upper 2.5 % point of the standard normal.
@@ -17,4 +17,4 @@ ProportionInterval wilson_interval(std::uint64_t successes, std::uint64_t trials
     return {p, std::max(0.0, centre - half_width), std::min(1.0, centre + half_width)};
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace tarnek {
+namespace tarnek::design {
 
 // The SplitMix64 finaliser: a bijection on 64-bit words that mixes every bit.
 constexpr std::uint64_t mix64(std::uint64_t z) {
@@ -88,4 +88,4 @@ constexpr Xoshiro256 replication_stream(std::uint64_t seed, std::uint64_t index)
     return Xoshiro256(s0, s1, s2, s3);
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design

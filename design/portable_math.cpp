@@ -1,4 +1,4 @@
-#include "planner/simulation/portable_math.h"
+#include "design/portable_math.h"
 
 #include <array>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tarnek {
+namespace tarnek::design {
 namespace {
 
 // ln 2 split so that k * ln2_high is exact for |k| < 2^11 (Cody and Waite).
@@ -77,4 +77,4 @@ double portable_log(double x) {
     return ed * ln2_high + (log_m + ed * ln2_low);
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design

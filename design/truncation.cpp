@@ -1,6 +1,6 @@
-#include "planner/simulation/truncation.h"
+#include "design/truncation.h"
 
-namespace tarnek {
+namespace tarnek::design {
 
 double truncated_normal_variance(double c) {
     if (c == 0.0) return 0.0;
@@ -32,4 +32,4 @@ double truncation_point(double u) {
     }
 }
 
-}  // namespace tarnek
+}  // namespace tarnek::design
