@@ -1,0 +1,18 @@
+// The group sizes that --n with --share1 stand for in table and simulate:
+// every pair of a total N (a list or range) and a share S of group 1 (a list
+// or range), split as n1 = floor(S*N + 1/2), n2 = N - n1.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "planner/inputs/checked.h"
+#include "planner/run/sample_size.h"
+
+namespace tarnek::planner {
+
+// The sizes of every (N, share) pair, N varying slower; refused when a text
+// is bad or a split leaves a group below 2.
+Checked<std::vector<GroupSizes>> group_axis(std::string_view n_text, std::string_view share_text);
+
+}  // namespace tarnek::planner
