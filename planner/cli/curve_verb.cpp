@@ -10,13 +10,15 @@
 #include "design/simulation.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
+#include "planner/inputs/group_sizes.h"
 #include "planner/inputs/plan_settings.h"
 #include "planner/inputs/simulation_settings.h"
 #include "planner/inputs/value_set.h"
 #include "planner/output/power_curve.h"
-#include "planner/run/estimate_rows.h"
+#include "planner/output/program_output.h"
+#include "planner/output/row_format.h"
 #include "planner/run/exit_status.h"
-#include "planner/run/sample_size.h"
+#include "planner/run/ordered_run.h"
 
 namespace tarnek::planner {
 namespace {
@@ -28,15 +30,11 @@ struct CurveOptions {
     std::string n_text;
     std::string share_text = ".5";
     CLI::Option* share_given = nullptr;
-    std::string vary_text;
-    CLI::Option* vary_given = nullptr;
+    std::optional<std::string> vary_text;
     std::string out_path;
-    std::string target_text;
-    CLI::Option* target_given = nullptr;
-    std::string simulate_text;
-    CLI::Option* simulate_given = nullptr;
-    std::string seed_text;
-    CLI::Option* seed_given = nullptr;
+    std::optional<std::string> target_text;
+    std::optional<std::string> simulate_text;
+    std::optional<std::string> seed_text;
 };
 
 // One value of the varied input (or the only line): the inputs and share.
@@ -99,18 +97,13 @@ struct CurveSimulation {
 };
 
 Checked<std::optional<CurveSimulation>> read_curve_simulation(const CurveOptions& options) {
-    if (options.simulate_given->count() == 0) {
-        if (options.seed_given->count() > 0) return Refusal{"--seed goes with --simulate"};
-        return std::optional<CurveSimulation>();
-    }
-    const Checked<std::uint64_t> reps = read_replications("--simulate", options.simulate_text);
+    if (!options.simulate_text) return std::optional<CurveSimulation>();
+    const Checked<std::uint64_t> reps = read_replications("--simulate", *options.simulate_text);
     if (!reps.ok()) return reps.refusal();
-    const Checked<std::uint64_t> seed = read_seed(
-        "--seed", options.seed_given->count() > 0 ? std::optional<std::string>(options.seed_text)
-                                                  : std::nullopt);
+    const Checked<std::uint64_t> seed = read_seed("--seed", options.seed_text);
     if (!seed.ok()) return seed.refusal();
     return std::optional<CurveSimulation>(
-        CurveSimulation{reps.value(), seed.value(), worker_count(options.inputs)});
+        CurveSimulation{reps.value(), seed.value(), worker_count(options.inputs.threads)});
 }
 
 // Whether point `i` of `count` is one of the evenly spaced simulated ones.
@@ -138,108 +131,139 @@ Checked<SimulatedPoint> simulated_point(const PowerInputs& inputs, std::int64_t 
                           static_cast<float>(interval.upper)};
 }
 
-int run_curve(const CurveOptions& options) {
+// What the picture shows, read from the options before anything is computed.
+struct CurveRequest {
+    PictureType type = PictureType::svg;
+    std::vector<TypedValue> totals;
+    std::optional<float> target;
+    std::optional<CurveSimulation> simulation;
+    std::optional<Vary> vary;
+};
+
+Checked<std::optional<Vary>> read_vary(const CurveOptions& options) {
+    if (!options.vary_text) return std::optional<Vary>();
+    const Checked<Vary> vary = split_vary(*options.vary_text);
+    if (!vary.ok()) return vary.refusal();
+    const PlanInput* info = find_input(vary.value().name);
+    const bool twice =
+        info ? options.inputs.texts.has(static_cast<std::size_t>(info - plan_inputs.data()))
+             : options.share_given->count() > 0;
+    if (twice) return Refusal{"--vary " + vary.value().name + " and its own option give it twice"};
+    return std::optional<Vary>(vary.value());
+}
+
+Checked<CurveRequest> read_request(const CurveOptions& options) {
+    CurveRequest request;
     const std::optional<PictureType> type = picture_type(options.out_path);
     if (!type)
-        return refuse(Refusal{"--out " + quote_text(options.out_path) +
-                              ": the picture is FILE.svg, FILE.png or FILE.pdf"});
-    const Checked<std::vector<TypedValue>> totals =
+        return Refusal{"--out " + quote_text(options.out_path) +
+                       ": the picture is FILE.svg, FILE.png or FILE.pdf"};
+    request.type = *type;
+    Checked<std::vector<TypedValue>> totals =
         read_value_set("--n", options.n_text, read_total, "1");
-    if (!totals.ok()) return refuse(totals.refusal());
-
-    std::optional<float> target;
-    if (options.target_given->count() > 0) {
-        const Checked<float> read = read_target("--target", options.target_text);
-        if (!read.ok()) return refuse(read.refusal());
-        target = read.value();
+    if (!totals.ok()) return totals.refusal();
+    request.totals = std::move(totals.value());
+    if (options.target_text) {
+        const Checked<float> target = read_target("--target", *options.target_text);
+        if (!target.ok()) return target.refusal();
+        request.target = target.value();
     }
+    const Checked<std::optional<CurveSimulation>> simulation = read_curve_simulation(options);
+    if (!simulation.ok()) return simulation.refusal();
+    request.simulation = simulation.value();
+    const Checked<std::optional<Vary>> vary = read_vary(options);
+    if (!vary.ok()) return vary.refusal();
+    request.vary = vary.value();
+    return request;
+}
 
-    const Checked<std::optional<CurveSimulation>> simulation_read = read_curve_simulation(options);
-    if (!simulation_read.ok()) return refuse(simulation_read.refusal());
-    const std::optional<CurveSimulation>& simulation = simulation_read.value();
-
-    std::optional<Vary> vary;
-    if (options.vary_given->count() > 0) {
-        const Checked<Vary> split = split_vary(options.vary_text);
-        if (!split.ok()) return refuse(split.refusal());
-        vary = split.value();
-        const PlanInput* info = find_input(vary->name);
-        const bool twice =
-            info ? options.inputs.has(static_cast<std::size_t>(info - plan_inputs.data()))
-                 : options.share_given->count() > 0;
-        if (twice)
-            return refuse(Refusal{"--vary " + vary->name + " and its own option give it twice"});
-    }
-
-    // The fixed inputs; a varied one is filled in per line.
-    PowerInputs base;
-    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
-        if (i == n1_input || i == n2_input) continue;
-        if (vary && plan_inputs[i].column == vary->name) continue;
-        const Checked<TypedValue> value = single_input(options.inputs, i);
-        if (!value.ok()) return refuse(value.refusal());
-        base.*plan_inputs[i].field = value.value().value;
-    }
-    ExactDecimal share{5, -1};
+// The fixed inputs and share of every line; a varied one is filled in per line.
+Checked<LineSetting> base_setting(const CurveOptions& options, const std::optional<Vary>& vary) {
+    std::vector<std::size_t> skip(group_inputs.begin(), group_inputs.end());
+    if (const PlanInput* info = vary ? find_input(vary->name) : nullptr)
+        skip.push_back(static_cast<std::size_t>(info - plan_inputs.data()));
+    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, skip);
+    if (!inputs.ok()) return inputs.refusal();
+    LineSetting base{"", inputs.value(), ExactDecimal{5, -1}};
     if (!(vary && vary->name == "share1")) {
-        const Checked<ExactDecimal> read = read_share("--share1", options.share_text);
-        if (!read.ok()) return refuse(read.refusal());
-        share = read.value();
+        const Checked<ExactDecimal> share = read_share("--share1", options.share_text);
+        if (!share.ok()) return share.refusal();
+        base.share = share.value();
     }
+    return base;
+}
 
+// One line per value of the varied input, or the base alone.
+Checked<std::vector<LineSetting>> line_settings(const LineSetting& base,
+                                                const std::optional<Vary>& vary) {
+    if (!vary) return std::vector<LineSetting>{base};
+    const PlanInput* info = find_input(vary->name);
+    const Checked<std::vector<TypedValue>> values = read_value_set(
+        "--vary " + vary->name, vary->values, [&](std::string_view l, std::string_view text) {
+            if (info) return read_input(*info, l, text);
+            const Checked<ExactDecimal> s = read_share(l, text);
+            if (!s.ok()) return Checked<TypedValue>(s.refusal());
+            return read_typed(l, text);
+        });
+    if (!values.ok()) return values.refusal();
     std::vector<LineSetting> settings;
-    if (!vary) {
-        settings.push_back({"", base, share});
-    } else {
-        const PlanInput* info = find_input(vary->name);
-        const std::string label = "--vary " + vary->name;
-        const Checked<std::vector<TypedValue>> values =
-            read_value_set(label, vary->values, [&](std::string_view l, std::string_view text) {
-                if (info) return read_input(*info, l, text);
-                const Checked<ExactDecimal> s = read_share(l, text);
-                if (!s.ok()) return Checked<TypedValue>(s.refusal());
-                return read_typed(l, text);
-            });
-        if (!values.ok()) return refuse(values.refusal());
-        for (const TypedValue& value : values.value()) {
-            LineSetting setting{vary->name + " = " + number_text(value.value), base, share};
-            if (info)
-                setting.inputs.*info->field = value.value;
-            else
-                setting.share = *parse_exact_decimal(value.text);
-            settings.push_back(setting);
-        }
+    for (const TypedValue& value : values.value()) {
+        LineSetting setting{vary->name + " = " + number_text(value.value), base.inputs, base.share};
+        if (info)
+            setting.inputs.*info->field = value.value;
+        else
+            setting.share = *parse_exact_decimal(value.text);
+        settings.push_back(setting);
     }
+    return settings;
+}
+
+// One line's points: the estimate at every total, simulated at some.
+Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& request) {
+    CurveLine line{setting.label, {}};
+    for (const TypedValue& total : request.totals) {
+        const auto n = static_cast<std::int64_t>(total.value);
+        const std::optional<GroupSizes> groups = split_total(setting.share, n);
+        if (!groups)
+            return Refusal{"--n " + std::to_string(n) +
+                           " leaves a group below 2 with this share of group 1"};
+        const PowerInputs inputs = with_groups(setting.inputs, *groups);
+        CurvePoint point{n, estimate_power_unguarded(inputs), std::nullopt};
+        if (request.simulation && simulated_at(line.points.size(), request.totals.size())) {
+            const Checked<SimulatedPoint> simulated =
+                simulated_point(inputs, n, *request.simulation);
+            if (!simulated.ok()) return simulated.refusal();
+            point.simulated = simulated.value();
+        }
+        line.points.push_back(point);
+    }
+    return line;
+}
+
+int run_curve(const CurveOptions& options) {
+    const Checked<CurveRequest> request = read_request(options);
+    if (!request.ok()) return refuse(request.refusal());
+    const std::optional<Vary>& vary = request.value().vary;
+    const Checked<LineSetting> base = base_setting(options, vary);
+    if (!base.ok()) return refuse(base.refusal());
+    const Checked<std::vector<LineSetting>> settings = line_settings(base.value(), vary);
+    if (!settings.ok()) return refuse(settings.refusal());
 
     CurvePicture picture;
-    picture.title = title_of(base, options.share_text, vary ? vary->name : "");
-    picture.target = target;
-    for (const LineSetting& setting : settings) {
-        CurveLine line{setting.label, {}};
-        for (const TypedValue& total : totals.value()) {
-            const auto n = static_cast<std::int64_t>(total.value);
-            const std::optional<GroupSizes> groups = split_total(setting.share, n);
-            if (!groups)
-                return refuse(Refusal{"--n " + std::to_string(n) +
-                                      " leaves a group below 2 with this share of group 1"});
-            const PowerInputs inputs = with_groups(setting.inputs, *groups);
-            CurvePoint point{n, estimate_power_unguarded(inputs), std::nullopt};
-            if (simulation && simulated_at(line.points.size(), totals.value().size())) {
-                const Checked<SimulatedPoint> simulated = simulated_point(inputs, n, *simulation);
-                if (!simulated.ok()) return refuse(simulated.refusal());
-                point.simulated = simulated.value();
-            }
-            line.points.push_back(point);
-        }
-        picture.lines.push_back(std::move(line));
+    picture.title = title_of(base.value().inputs, options.share_text, vary ? vary->name : "");
+    picture.target = request.value().target;
+    for (const LineSetting& setting : settings.value()) {
+        Checked<CurveLine> line = curve_line(setting, request.value());
+        if (!line.ok()) return refuse(line.refusal());
+        picture.lines.push_back(std::move(line.value()));
     }
-    if (simulation) {
+    if (const std::optional<CurveSimulation>& simulation = request.value().simulation) {
         picture.simulated_label = "simulated (95% CI)\n" + std::to_string(simulation->reps) +
                                   " reps, seed " + std::to_string(simulation->seed);
         write_err("tarnek-plan: simulated points with " + std::to_string(simulation->reps) +
                   " replications each, seed " + std::to_string(simulation->seed) + "\n");
     }
-    const Checked<bool> drawn = draw_power_curve(picture, options.out_path, *type);
+    const Checked<bool> drawn = draw_power_curve(picture, options.out_path, request.value().type);
     if (!drawn.ok()) return refuse(drawn.refusal());
     return status_code(ExitStatus::done);
 }
@@ -250,7 +274,7 @@ void add_curve_verb(CLI::App& program, VerbRun& run) {
     CLI::App* verb = program.add_subcommand(
         "curve", "A picture of power against total N with its 95% band (SVG, PNG or PDF).");
     auto options = std::make_shared<CurveOptions>();
-    add_input_options(*verb, options->inputs, group_inputs);
+    add_input_options(*verb, options->inputs.texts, group_inputs);
     verb->add_option("--n", options->n_text, "total sizes N as from:to[:step] (step 1 by default)")
         ->type_name("RANGE")
         ->required();
@@ -259,26 +283,24 @@ void add_curve_verb(CLI::App& program, VerbRun& run) {
                          "share S of group 1: n1 = floor(S*N + 1/2), n2 = N - n1")
             ->type_name("S")
             ->capture_default_str();
-    options->vary_given =
-        verb->add_option("--vary", options->vary_text,
-                         "one line per value: NAME=list or range, NAME one of r1, r2, rxz, "
-                         "sd_sample, sd_population, share1")
-            ->type_name("NAME=VALUES");
+    verb->add_option("--vary", options->vary_text,
+                     "one line per value: NAME=list or range, NAME one of r1, r2, rxz, "
+                     "sd_sample, sd_population, share1")
+        ->type_name("NAME=VALUES");
     verb->add_option("--out", options->out_path, "the picture: FILE.svg, FILE.png or FILE.pdf")
         ->type_name("FILE")
         ->required();
-    options->target_given =
-        verb->add_option("--target", options->target_text, "draw the target power P as a line")
-            ->type_name("P");
-    options->simulate_given =
+    verb->add_option("--target", options->target_text, "draw the target power P as a line")
+        ->type_name("P");
+    CLI::Option* simulate =
         verb->add_option("--simulate", options->simulate_text,
                          "add simulated power with its 95% interval at up to 20 N of each line, "
                          "R replications each (see 'simulate --help')")
             ->type_name("R");
-    options->seed_given =
-        verb->add_option("--seed", options->seed_text,
-                         "seed for --simulate (default: one is chosen and printed)")
-            ->type_name("S");
+    verb->add_option("--seed", options->seed_text,
+                     "seed for --simulate (default: one is chosen and printed)")
+        ->type_name("S")
+        ->needs(simulate);
     verb->footer(
         "Example:\n"
         "  tarnek-plan curve --r1 .3 --rxz 0 --n 20:1000:10 --vary r2=.4:.6:.1 --target .8 "

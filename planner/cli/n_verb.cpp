@@ -9,7 +9,11 @@
 #include "console/number_text.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
+#include "planner/inputs/csv_input.h"
+#include "planner/inputs/file_columns.h"
 #include "planner/inputs/plan_settings.h"
+#include "planner/output/estimate_cells.h"
+#include "planner/output/program_output.h"
 #include "planner/output/progress.h"
 #include "planner/output/window_lines.h"
 #include "planner/run/estimate_rows.h"
@@ -145,19 +149,32 @@ struct NRowResult {
     SampleSizeAnswer answer;
 };
 
-int run_n(const NOptions& options) {
-    const Checked<OutputFormat> format = chosen_format(options.inputs);
-    if (!format.ok()) return refuse(format.refusal());
-    const bool text = format.value() == OutputFormat::text;
-    const std::unique_ptr<RowFormat> row_format = make_row_format(format.value(), n_columns());
+// The rows of answers in the chosen form: in text the sentences (after a line
+// of the inputs for rows of a file), else the row format's cells.
+class NOutput {
+public:
+    explicit NOutput(OutputFormat format)
+        : text_(format == OutputFormat::text), rows_(make_row_format(format, n_columns())) {}
 
-    const auto append_row = [&](ChunkText& out, const NRowResult& result, const std::string& where,
-                                bool name_inputs) {
+    void begin() const {
+        if (!text_) write_out(rows_->begin());
+    }
+    void end(std::size_t rows) const {
+        if (!text_) write_out(rows_->end(rows));
+    }
+    void write(const ChunkText& chunk) {
+        write_rows(chunk.data, *rows_, first_written_);
+        write_err(chunk.messages);
+    }
+
+    // Called on worker threads: touches only `out`.
+    void append(ChunkText& out, const NRowResult& result, const std::string& where,
+                bool name_inputs) const {
         if (!result.answer.reached) {
             out.messages += "tarnek-plan: " + where + unreached_message(result.question);
             ++out.unreached_rows;
         }
-        if (text) {
+        if (text_) {
             if (name_inputs) out.data += inputs_line(result.question.inputs);
             if (result.answer.reached || name_inputs)
                 out.data += answer_text(result.question, result.answer);
@@ -165,80 +182,104 @@ int run_n(const NOptions& options) {
         }
         std::vector<Cell> cells;
         append_answer_cells(cells, result.question, result.answer);
-        row_format->append_row(out.data, cells);
-    };
+        rows_->append_row(out.data, cells);
+    }
 
+private:
+    bool text_;
+    std::unique_ptr<RowFormat> rows_;
+    bool first_written_ = false;
+};
+
+struct NTally {
+    std::size_t rows = 0;  // rows written
     std::size_t failed = 0;
     std::size_t unreached = 0;
-    bool first_written = false;
-    if (!text) write_out(row_format->begin());
+};
 
-    if (!options.inputs.has_from()) {
-        PowerInputs inputs;
-        for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
-            if (i == n1_input || i == n2_input) continue;
-            const Checked<TypedValue> value = single_input(options.inputs, i);
-            if (!value.ok()) return refuse(value.refusal());
-            inputs.*plan_inputs[i].field = value.value().value;
-        }
-        const Checked<SampleSizeQuestion> question = make_question(
-            options, inputs, [](std::string_view) { return std::optional<std::string_view>(); });
-        if (!question.ok()) return refuse(question.refusal());
-        ChunkText out;
-        append_row(out, {question.value(), find_sample_size(question.value())}, "", false);
-        write_rows(out.data, *row_format, first_written);
-        write_err(out.messages);
-        unreached = out.unreached_rows;
-        if (!text) write_out(row_format->end(1));
-    } else {
-        const Checked<CsvTable> table = read_csv_file(options.inputs.from_file);
-        if (!table.ok()) return refuse(table.refusal());
-        const Checked<FileColumns> columns =
-            FileColumns::make(table.value(), options.inputs, setting_columns, group_inputs);
-        if (!columns.ok()) return refuse(columns.refusal());
-        for (std::size_t i = 0; i < setting_columns.size(); ++i)
-            if (columns.value().column(setting_columns[i]) && options.given[i]->count() > 0)
-                return refuse(Refusal{std::string(setting_options[i]) + " and the column " +
-                                      std::string(setting_columns[i]) + " of " +
-                                      options.inputs.from_file + " give the same setting twice"});
+Checked<NTally> answer_command_line(const NOptions& options, NOutput& output) {
+    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, group_inputs);
+    if (!inputs.ok()) return inputs.refusal();
+    const Checked<SampleSizeQuestion> question =
+        make_question(options, inputs.value(),
+                      [](std::string_view) { return std::optional<std::string_view>(); });
+    if (!question.ok()) return question.refusal();
+    ChunkText out;
+    output.append(out, {question.value(), find_sample_size(question.value())}, "", false);
+    output.write(out);
+    return NTally{1, 0, out.unreached_rows};
+}
 
-        const std::vector<CsvRow>& rows = table.value().rows;
-        const FileColumns& file = columns.value();
-        Progress progress(rows.size());
-        run_in_order(
-            rows.size(), 1, worker_count(options.inputs),
-            [&](std::size_t first, std::size_t last, ChunkText& out) {
-                for (std::size_t i = first; i < last; ++i) {
-                    const Checked<PowerInputs> inputs = file.inputs(rows[i]);
-                    const Checked<SampleSizeQuestion> question =
-                        inputs.ok() ? make_question(options, inputs.value(),
-                                                    [&](std::string_view name) {
-                                                        return file.text(rows[i], name);
-                                                    })
-                                    : Checked<SampleSizeQuestion>(inputs.refusal());
-                    if (!question.ok()) {
-                        const std::string& message = question.message();
-                        const bool placed = message.rfind(file.where(rows[i]), 0) == 0;
-                        out.messages +=
-                            "tarnek-plan: " + (placed ? "" : file.where(rows[i])) + message + "\n";
-                        ++out.failed_rows;
-                        continue;
-                    }
-                    append_row(out, {question.value(), find_sample_size(question.value())},
-                               file.where(rows[i]), true);
-                }
-            },
-            [&](const ChunkText& chunk, std::size_t rows_done) {
-                write_rows(chunk.data, *row_format, first_written);
-                write_err(chunk.messages);
-                failed += chunk.failed_rows;
-                unreached += chunk.unreached_rows;
-                progress.update(rows_done);
-            });
-        if (!text) write_out(row_format->end(rows.size() - failed));
+// A setting may come from its option or from a column, not from both.
+std::optional<Refusal> setting_given_twice(const NOptions& options, const FileColumns& file) {
+    for (std::size_t i = 0; i < setting_columns.size(); ++i)
+        if (file.column(setting_columns[i]) && options.given[i]->count() > 0)
+            return Refusal{std::string(setting_options[i]) + " and the column " +
+                           std::string(setting_columns[i]) + " of " +
+                           options.inputs.texts.from_file.value_or("") +
+                           " give the same setting twice"};
+    return std::nullopt;
+}
+
+// One row of the file: its question, or the message why it has none.
+void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& row,
+                const NOutput& output, ChunkText& out) {
+    const Checked<PowerInputs> inputs = file.inputs(row);
+    const Checked<SampleSizeQuestion> question =
+        inputs.ok() ? make_question(options, inputs.value(),
+                                    [&](std::string_view name) { return file.text(row, name); })
+                    : Checked<SampleSizeQuestion>(inputs.refusal());
+    if (!question.ok()) {
+        const std::string& message = question.message();
+        const bool placed = message.rfind(file.where(row), 0) == 0;
+        out.messages += "tarnek-plan: " + (placed ? "" : file.where(row)) + message + "\n";
+        ++out.failed_rows;
+        return;
     }
-    if (failed > 0) return status_code(ExitStatus::rows_failed);
-    if (unreached > 0) return status_code(ExitStatus::not_reachable);
+    output.append(out, {question.value(), find_sample_size(question.value())}, file.where(row),
+                  true);
+}
+
+Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
+    const Checked<CsvTable> table = read_csv_file(options.inputs.texts.from_file.value_or(""));
+    if (!table.ok()) return table.refusal();
+    const Checked<FileColumns> columns =
+        FileColumns::make(table.value(), options.inputs.texts, setting_columns, group_inputs);
+    if (!columns.ok()) return columns.refusal();
+    if (const std::optional<Refusal> twice = setting_given_twice(options, columns.value()))
+        return *twice;
+
+    const std::vector<CsvRow>& rows = table.value().rows;
+    NTally tally;
+    Progress progress(rows.size());
+    run_in_order(
+        rows.size(), 1, worker_count(options.inputs.threads),
+        [&](std::size_t first, std::size_t last, ChunkText& out) {
+            for (std::size_t i = first; i < last; ++i)
+                answer_row(options, columns.value(), rows[i], output, out);
+        },
+        [&](const ChunkText& chunk, std::size_t rows_done) {
+            output.write(chunk);
+            tally.failed += chunk.failed_rows;
+            tally.unreached += chunk.unreached_rows;
+            progress.update(rows_done);
+        });
+    tally.rows = rows.size() - tally.failed;
+    return tally;
+}
+
+int run_n(const NOptions& options) {
+    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    if (!format.ok()) return refuse(format.refusal());
+    NOutput output(format.value());
+    output.begin();
+    const Checked<NTally> tally = options.inputs.texts.has_from()
+                                      ? answer_file(options, output)
+                                      : answer_command_line(options, output);
+    if (!tally.ok()) return refuse(tally.refusal());
+    output.end(tally.value().rows);
+    if (tally.value().failed > 0) return status_code(ExitStatus::rows_failed);
+    if (tally.value().unreached > 0) return status_code(ExitStatus::not_reachable);
     return status_code(ExitStatus::done);
 }
 
@@ -248,7 +289,7 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     CLI::App* verb = program.add_subcommand(
         "n", "The smallest total sample size N that reaches a target power.");
     auto options = std::make_shared<NOptions>();
-    add_input_options(*verb, options->inputs, group_inputs);
+    add_input_options(*verb, options->inputs.texts, group_inputs);
     options->given[0] =
         verb->add_option("--target", options->texts[0], "target power P (0 < P <= 1)")
             ->type_name("P");
@@ -264,7 +305,7 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     options->given[3] = verb->add_option("--max-n", options->texts[3], "largest total N to try")
                             ->type_name("M")
                             ->capture_default_str();
-    add_from_option(*verb, options->inputs);
+    add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
     verb->footer(

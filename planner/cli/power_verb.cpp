@@ -3,39 +3,38 @@
 #include <memory>
 #include <string>
 
-#include "console/number_text.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
+#include "planner/output/estimate_cells.h"
 #include "planner/output/window_lines.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
+#include "planner/run/ordered_run.h"
 
 namespace tarnek::planner {
 namespace {
 
+// The text form is the window's result lines, after a line of each row's
+// inputs when there are rows of a file.
+std::unique_ptr<RowFormat> power_format(OutputFormat format, bool name_inputs) {
+    return format == OutputFormat::text ? make_window_lines_format(name_inputs)
+                                        : make_row_format(format, estimate_columns());
+}
+
 int run_power(const InputOptions& options) {
-    const Checked<OutputFormat> format = chosen_format(options);
+    const Checked<OutputFormat> format = read_output_format(options.format);
     if (!format.ok()) return refuse(format.refusal());
-    const unsigned threads = worker_count(options);
-
-    if (options.has_from()) {
-        const Checked<InputRows> rows = file_input_rows(options);
+    if (options.texts.has_from()) {
+        const Checked<InputRows> rows = file_input_rows(options.texts);
         if (!rows.ok()) return refuse(rows.refusal());
-        const std::unique_ptr<RowFormat> row_format =
-            format.value() == OutputFormat::text
-                ? make_window_lines_format(true)
-                : make_row_format(format.value(), estimate_columns());
-        return write_estimates(rows.value(), *row_format, threads);
+        return write_estimates(rows.value(), *power_format(format.value(), true),
+                               worker_count(options.threads));
     }
-
-    const Checked<PowerInputs> inputs = single_inputs(options);
+    const Checked<PowerInputs> inputs = single_inputs(options.texts);
     if (!inputs.ok()) return refuse(inputs.refusal());
     const PowerInputs one = inputs.value();
     const InputRows rows{1, [one](std::size_t) { return Checked<PowerInputs>(one); }};
-    const std::unique_ptr<RowFormat> row_format =
-        format.value() == OutputFormat::text ? make_window_lines_format(false)
-                                             : make_row_format(format.value(), estimate_columns());
-    return write_estimates(rows, *row_format, 1);
+    return write_estimates(rows, *power_format(format.value(), false), 1);
 }
 
 }  // namespace
@@ -44,8 +43,8 @@ void add_power_verb(CLI::App& program, VerbRun& run) {
     CLI::App* verb = program.add_subcommand(
         "power", "The estimated power and its 95% interval for one set of inputs.");
     auto options = std::make_shared<InputOptions>();
-    add_input_options(*verb, *options);
-    add_from_option(*verb, *options);
+    add_input_options(*verb, options->texts);
+    add_from_option(*verb, options->texts);
     add_format_option(*verb, *options);
     add_threads_option(*verb, *options);
     verb->footer(

@@ -1,50 +1,37 @@
 // tarnek-plan simulate: the model's estimate beside a Monte Carlo simulation
 // of the design it stands for, for one set of inputs, every combination of
 // lists and ranges of them, or each row of a --from file.
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "design/proportion_interval.h"
 #include "design/simulation.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
-#include "planner/inputs/group_axis.h"
+#include "planner/inputs/csv_input.h"
+#include "planner/inputs/file_columns.h"
+#include "planner/inputs/input_grid.h"
 #include "planner/inputs/simulation_settings.h"
-#include "planner/inputs/value_grid.h"
-#include "planner/inputs/value_set.h"
+#include "planner/output/program_output.h"
+#include "planner/output/simulation_result.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
+#include "planner/run/ordered_run.h"
 #include "planner/run/simulation_watch.h"
 
 namespace tarnek::planner {
 namespace {
 
-constexpr auto result_columns = std::to_array<std::string_view>(
-    {"power", "lower", "upper", "sim_power", "sim_lower", "sim_upper", "reps", "seed", "alpha"});
-// Columns of our own output that a --from file may carry unread.
-constexpr auto simulation_columns = std::to_array<std::string_view>(
-    {"sim_power", "sim_lower", "sim_upper", "reps", "seed", "alpha"});
+constexpr RowLimit simulate_limit{1'000'000, "more than 1000000 designs to simulate"};
 
 struct SimulateOptions {
     InputOptions inputs;
     std::string reps_text = "10000";
-    std::string seed_text;
-    CLI::Option* seed_given = nullptr;
+    std::optional<std::string> seed_text;
     std::string alpha_text = ".05";
-    GroupAxisOptions groups;
-};
-
-// What every row shares.
-struct RunSettings {
-    std::uint64_t reps = 0;
-    std::uint64_t seed = 0;
-    double alpha = 0.0;
-    unsigned threads = 1;
+    GroupAxisTexts groups;
 };
 
 // One row's inputs, or why it has none, and where it came from for messages.
@@ -53,20 +40,18 @@ struct SimulationRow {
     std::string where;
 };
 
-Checked<RunSettings> read_settings(const SimulateOptions& options) {
-    RunSettings settings;
+Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
+    SimulationSettings settings;
     const Checked<std::uint64_t> reps = read_replications("--reps", options.reps_text);
     if (!reps.ok()) return reps.refusal();
     settings.reps = reps.value();
-    const Checked<std::uint64_t> seed = read_seed(
-        "--seed", options.seed_given->count() > 0 ? std::optional<std::string>(options.seed_text)
-                                                  : std::nullopt);
+    const Checked<std::uint64_t> seed = read_seed("--seed", options.seed_text);
     if (!seed.ok()) return seed.refusal();
     settings.seed = seed.value();
     const Checked<double> alpha = read_alpha("--alpha", options.alpha_text);
     if (!alpha.ok()) return alpha.refusal();
     settings.alpha = alpha.value();
-    settings.threads = worker_count(options.inputs);
+    settings.threads = worker_count(options.inputs.threads);
     return settings;
 }
 
@@ -75,66 +60,28 @@ design::SimulationDesign design_of(const PowerInputs& inputs) {
             inputs.n_group2,    inputs.sd_x_sample, inputs.sd_x_population};
 }
 
-// Every combination of the inputs' values in option order, the last varying
-// fastest, as the table verb has them; with --n the pairs of total and share
-// stand in the place of n1 and n2.
-Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options) {
-    const InputOptions& inputs = options.inputs;
-    const bool by_total = options.groups.by_total();
-    if (const std::optional<Refusal> refusal = group_axis_refusal(options.groups, inputs))
-        return *refusal;
-    std::vector<GroupSizes> groups;
-    std::vector<std::vector<float>> axes(plan_inputs.size());
-    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
-        const PlanInput& input = plan_inputs[i];
-        std::vector<float>& values = axes[i];
-        if (by_total && (i == n1_input || i == n2_input)) {
-            if (i == n2_input) {
-                values.push_back(0.0f);  // one value: the pair stands on n1's axis
-                continue;
-            }
-            Checked<std::vector<GroupSizes>> sizes =
-                group_axis(options.groups.n_text, options.groups.share_text);
-            if (!sizes.ok()) return sizes.refusal();
-            groups = std::move(sizes.value());
-            values.resize(groups.size());
-        } else if (inputs.has(i)) {
-            const Checked<std::vector<TypedValue>> set =
-                read_value_set(input.option, inputs.texts[i],
-                               [&input](std::string_view label, std::string_view text) {
-                                   return read_input(input, label, text);
-                               });
-            if (!set.ok()) return set.refusal();
-            for (const TypedValue& value : set.value()) values.push_back(value.value);
-        } else {
-            const Checked<TypedValue> one = single_input(inputs, i);
-            if (!one.ok()) return one.refusal();
-            values.push_back(one.value().value);
-        }
-    }
-    std::vector<std::size_t> sizes;
-    for (const std::vector<float>& axis : axes) sizes.push_back(axis.size());
-    const std::optional<ValueGrid> grid = ValueGrid::make(sizes);
-    if (!grid || grid->row_count() > 1'000'000)
-        return Refusal{"more than 1000000 designs to simulate"};
+// On the command line every design must be one that can be simulated
+// before any is; a bad row of a file is reported and the rest go on.
+Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options,
+                                                      double alpha) {
+    const Checked<InputGrid> grid =
+        InputGrid::make(options.inputs.texts, options.groups, simulate_limit);
+    if (!grid.ok()) return grid.refusal();
     std::vector<SimulationRow> rows;
-    std::array<std::size_t, plan_inputs.size()> at{};
-    for (std::size_t r = 0; r < grid->row_count(); ++r) {
-        grid->locate(r, at);
-        PowerInputs row;
-        for (std::size_t i = 0; i < plan_inputs.size(); ++i)
-            row.*plan_inputs[i].field = axes[i][at[i]];
-        if (by_total) row = with_groups(row, groups[at[n1_input]]);
-        rows.push_back({row, ""});
+    for (std::size_t r = 0; r < grid.value().row_count(); ++r) {
+        const PowerInputs inputs = grid.value().row(r);
+        if (auto error = design::simulation_design_error(design_of(inputs), alpha))
+            return Refusal{*error};
+        rows.push_back({inputs, ""});
     }
     return rows;
 }
 
-Checked<std::vector<SimulationRow>> file_rows(const InputOptions& options) {
-    const Checked<CsvTable> table = read_csv_file(options.from_file);
+Checked<std::vector<SimulationRow>> file_rows(const InputTexts& texts) {
+    const Checked<CsvTable> table = read_csv_file(texts.from_file.value_or(""));
     if (!table.ok()) return table.refusal();
-    const Checked<FileColumns> columns =
-        FileColumns::make(table.value(), options, simulation_columns);
+    const std::vector<std::string_view> extra = simulation_result_columns();
+    const Checked<FileColumns> columns = FileColumns::make(table.value(), texts, extra);
     if (!columns.ok()) return columns.refusal();
     std::vector<SimulationRow> rows;
     for (const CsvRow& row : table.value().rows)
@@ -142,49 +89,64 @@ Checked<std::vector<SimulationRow>> file_rows(const InputOptions& options) {
     return rows;
 }
 
-std::vector<std::string_view> output_columns() {
-    std::vector<std::string_view> columns;
-    for (const PlanInput& input : plan_inputs) columns.push_back(input.column);
-    columns.insert(columns.end(), result_columns.begin(), result_columns.end());
-    return columns;
-}
-
-struct RowResult {
-    PowerInputs inputs;
-    PowerEstimate model;
-    design::SimulationCounts counts;
+// How far a run came: rows written, rows refused, and the replications of
+// the last row written (fewer than asked when Ctrl+C cut it short).
+struct SimulationTally {
+    std::size_t written = 0;
+    std::size_t failed = 0;
+    std::uint64_t last_replications = 0;
 };
 
-void append_cells(std::vector<Cell>& cells, const RowResult& result, const RunSettings& settings) {
-    append_estimate_cells(cells, result.inputs, result.model);
-    const design::ProportionInterval simulated =
-        design::wilson_interval(result.counts.rejections, result.counts.replications);
-    cells.emplace_back(static_cast<float>(simulated.estimate));
-    cells.emplace_back(static_cast<float>(simulated.lower));
-    cells.emplace_back(static_cast<float>(simulated.upper));
-    cells.emplace_back(static_cast<std::int64_t>(result.counts.replications));
-    cells.emplace_back(static_cast<std::int64_t>(settings.seed));
-    cells.emplace_back(static_cast<float>(settings.alpha));
+// Simulates each row in turn, writing it as soon as it is done, until the
+// rows end or Ctrl+C stops the run.
+SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
+                              const SimulationSettings& settings, const RowFormat* row_format) {
+    SimulationWatch watch(rows.size(), settings.reps);
+    SimulationTally tally;
+    bool first_written = false;
+    std::vector<Cell> cells;
+    for (std::size_t r = 0; r < rows.size() && !interrupt_requested(); ++r) {
+        const SimulationRow& row = rows[r];
+        if (!row.inputs.ok()) {
+            write_err("tarnek-plan: " + row.inputs.message() + "\n");
+            ++tally.failed;
+            continue;
+        }
+        const design::SimulationDesign design = design_of(row.inputs.value());
+        if (auto error = design::simulation_design_error(design, settings.alpha)) {
+            write_err("tarnek-plan: " + row.where + *error + "\n");
+            ++tally.failed;
+            continue;
+        }
+        const design::SimulationPlan plan = design::make_simulation_plan(design, settings.alpha);
+        const SimulationResult result{row.inputs.value(),
+                                      estimate_power_unguarded(row.inputs.value()),
+                                      watch.run(plan, settings.seed, settings.threads, r)};
+        if (result.counts.replications == 0) break;
+        if (row_format == nullptr) {
+            write_out(simulation_text(result, settings));
+        } else {
+            std::string text;
+            cells.clear();
+            append_simulation_cells(cells, result, settings);
+            row_format->append_row(text, cells);
+            write_rows(text, *row_format, first_written);
+        }
+        ++tally.written;
+        tally.last_replications = result.counts.replications;
+        std::fflush(stdout);
+    }
+    return tally;
 }
 
-// The text form of a single design: the model's line and the simulation's.
-std::string single_text(const RowResult& result, const RunSettings& settings) {
-    const design::ProportionInterval simulated =
-        design::wilson_interval(result.counts.rejections, result.counts.replications);
-    const auto line = [](std::string_view name, float power, float lower, float upper) {
-        std::string text(name);
-        text += number_text(power);
-        text.resize(std::max<std::size_t>(text.size() + 2, 28), ' ');
-        return text + number_text(lower) + " to " + number_text(upper) + "\n";
-    };
-    std::string text = "                  power       95% interval\n";
-    text += line("Model             ", result.model.power, result.model.lower, result.model.upper);
-    text += line("Simulated         ", static_cast<float>(simulated.estimate),
-                 static_cast<float>(simulated.lower), static_cast<float>(simulated.upper));
-    text += "                  " + std::to_string(result.counts.replications) +
-            " replications, seed " + std::to_string(settings.seed) + ", alpha " +
-            number_text(static_cast<float>(settings.alpha)) + "\n";
-    return text;
+int interrupted_status(const SimulationTally& tally, std::size_t rows, std::uint64_t reps) {
+    std::string message = "tarnek-plan: stopped by Ctrl+C; " + std::to_string(tally.written) +
+                          " of " + std::to_string(rows) + " rows written";
+    if (tally.last_replications < reps && tally.written > 0)
+        message += ", the last with the " + std::to_string(tally.last_replications) +
+                   " replications done by then";
+    write_err(message + "\n");
+    return status_code(ExitStatus::interrupted);
 }
 
 // The help's account of what is simulated.
@@ -223,83 +185,31 @@ Simulated         .8003     .7923499 to .8080195
 }
 
 int run_simulate(const SimulateOptions& options) {
-    const Checked<OutputFormat> format = chosen_format(options.inputs);
+    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    const Checked<RunSettings> settings_read = read_settings(options);
+    const Checked<SimulationSettings> settings_read = read_settings(options);
     if (!settings_read.ok()) return refuse(settings_read.refusal());
-    const RunSettings settings = settings_read.value();
+    const SimulationSettings settings = settings_read.value();
 
-    const bool from_file = options.inputs.has_from();
-    if (from_file && options.groups.by_total())
-        return refuse(Refusal{"--n goes with the inputs, not with --from"});
-    const Checked<std::vector<SimulationRow>> rows_read =
-        from_file ? file_rows(options.inputs) : command_line_rows(options);
-    if (!rows_read.ok()) return refuse(rows_read.refusal());
-    const std::vector<SimulationRow>& rows = rows_read.value();
-    // On the command line every design must be one that can be simulated
-    // before any is; a bad row of a file is reported and the rest go on.
-    if (!from_file) {
-        for (const SimulationRow& row : rows) {
-            if (auto error =
-                    design::simulation_design_error(design_of(row.inputs.value()), settings.alpha))
-                return refuse(Refusal{*error});
-        }
-    }
+    const bool from_file = options.inputs.texts.has_from();
+    const Checked<std::vector<SimulationRow>> rows =
+        from_file ? file_rows(options.inputs.texts) : command_line_rows(options, settings.alpha);
+    if (!rows.ok()) return refuse(rows.refusal());
 
-    const bool single = !from_file && rows.size() == 1 && format.value() == OutputFormat::text;
-    const std::unique_ptr<RowFormat> row_format = make_row_format(format.value(), output_columns());
+    // A single design in text form is the two lines; anything else is rows.
+    const bool single =
+        !from_file && rows.value().size() == 1 && format.value() == OutputFormat::text;
+    const std::unique_ptr<RowFormat> row_format =
+        single ? nullptr : make_row_format(format.value(), simulation_columns());
     // From here on Ctrl+C writes what was done; the header is out before the
     // first row takes its time.
     catch_interrupt();
-    if (!single) write_out(row_format->begin());
+    if (row_format) write_out(row_format->begin());
     std::fflush(stdout);
-    SimulationWatch watch(rows.size(), settings.reps);
-    bool first_written = false;
-    std::size_t written = 0;
-    std::uint64_t last_replications = 0;  // of the last row written
-    std::size_t failed = 0;
-    std::vector<Cell> cells;
-    for (std::size_t r = 0; r < rows.size() && !interrupt_requested(); ++r) {
-        const SimulationRow& row = rows[r];
-        if (!row.inputs.ok()) {
-            write_err("tarnek-plan: " + row.inputs.message() + "\n");
-            ++failed;
-            continue;
-        }
-        const design::SimulationDesign design = design_of(row.inputs.value());
-        if (auto error = design::simulation_design_error(design, settings.alpha)) {
-            write_err("tarnek-plan: " + row.where + *error + "\n");
-            ++failed;
-            continue;
-        }
-        const design::SimulationPlan plan = design::make_simulation_plan(design, settings.alpha);
-        RowResult result{row.inputs.value(), estimate_power_unguarded(row.inputs.value()),
-                         watch.run(plan, settings.seed, settings.threads, r)};
-        if (result.counts.replications == 0) break;
-        if (single) {
-            write_out(single_text(result, settings));
-        } else {
-            std::string text;
-            cells.clear();
-            append_cells(cells, result, settings);
-            row_format->append_row(text, cells);
-            write_rows(text, *row_format, first_written);
-        }
-        ++written;
-        last_replications = result.counts.replications;
-        std::fflush(stdout);
-    }
-    if (!single) write_out(row_format->end(written));
-    if (interrupt_requested()) {
-        std::string message = "tarnek-plan: stopped by Ctrl+C; " + std::to_string(written) +
-                              " of " + std::to_string(rows.size()) + " rows written";
-        if (last_replications < settings.reps && written > 0)
-            message += ", the last with the " + std::to_string(last_replications) +
-                       " replications done by then";
-        write_err(message + "\n");
-        return status_code(ExitStatus::interrupted);
-    }
-    return status_code(failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
+    const SimulationTally tally = simulate_rows(rows.value(), settings, row_format.get());
+    if (row_format) write_out(row_format->end(tally.written));
+    if (interrupt_requested()) return interrupted_status(tally, rows.value().size(), settings.reps);
+    return status_code(tally.failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
 }
 
 }  // namespace
@@ -309,19 +219,18 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
         "simulate",
         "The model's estimate beside a Monte Carlo simulation of the design it stands for.");
     auto options = std::make_shared<SimulateOptions>();
-    add_input_options(*verb, options->inputs);
+    add_input_options(*verb, options->inputs.texts);
     add_group_axis_options(*verb, options->groups);
     verb->add_option("--reps", options->reps_text, "replications per design")
         ->type_name("R")
         ->capture_default_str();
-    options->seed_given =
-        verb->add_option("--seed", options->seed_text,
-                         "seed of the random numbers (default: one is chosen and printed)")
-            ->type_name("S");
+    verb->add_option("--seed", options->seed_text,
+                     "seed of the random numbers (default: one is chosen and printed)")
+        ->type_name("S");
     verb->add_option("--alpha", options->alpha_text, "level of the two-sided test")
         ->type_name("A")
         ->capture_default_str();
-    add_from_option(*verb, options->inputs);
+    add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
     verb->footer(simulated_design_text());

@@ -3,13 +3,23 @@
 // or range), split as n1 = floor(S*N + 1/2), n2 = N - n1.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "planner/inputs/checked.h"
-#include "planner/run/sample_size.h"
+#include "planner/inputs/group_sizes.h"
 
 namespace tarnek::planner {
+
+// The texts of --n and --share1; without --n the sizes are --n1 and --n2.
+struct GroupAxisTexts {
+    std::optional<std::string> totals;
+    std::string shares = ".5";
+
+    bool by_total() const { return totals.has_value(); }
+};
 
 // The sizes of every (N, share) pair, N varying slower; refused when a text
 // is bad or a split leaves a group below 2.

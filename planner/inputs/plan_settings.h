@@ -10,9 +10,14 @@
 #include "planner/inputs/checked.h"
 #include "planner/inputs/exact_decimal.h"
 #include "planner/inputs/typed_value.h"
-#include "planner/run/sample_size.h"
 
 namespace tarnek::planner {
+
+// What a target power is judged by: the estimate or its interval's lower bound.
+enum class TargetBound { estimate, lower };
+
+inline constexpr std::int64_t default_max_n = 100000;
+inline constexpr std::int64_t largest_max_n = 16777216;  // 2^24: every N is exact in single
 
 // A decimal number above 0 and below 1, kept exactly for the group split.
 Checked<ExactDecimal> read_share(std::string_view label, std::string_view text);

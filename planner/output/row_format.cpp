@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/number_text.h"
+#include "planner/inputs/typed_value.h"
 
 namespace tarnek::planner {
 namespace {
@@ -177,12 +178,13 @@ private:
 
 std::string RowFormat::end(std::size_t) const { return {}; }
 
-std::optional<OutputFormat> parse_output_format(std::string_view name) {
+Checked<OutputFormat> read_output_format(std::string_view name) {
     if (name == "text") return OutputFormat::text;
     if (name == "csv") return OutputFormat::csv;
     if (name == "json") return OutputFormat::json;
     if (name == "markdown") return OutputFormat::markdown;
-    return std::nullopt;
+    return Refusal{"--format " + quote_text(name) +
+                   ": the formats are text, csv, json and markdown"};
 }
 
 std::unique_ptr<RowFormat> make_row_format(OutputFormat format,

@@ -17,11 +17,14 @@
 #include <variant>
 #include <vector>
 
+#include "planner/inputs/checked.h"
+
 namespace tarnek::planner {
 
 enum class OutputFormat { text, csv, json, markdown };
 
-std::optional<OutputFormat> parse_output_format(std::string_view name);
+// The format named by --format; refused for any other name.
+Checked<OutputFormat> read_output_format(std::string_view name);
 
 // A cell: a single-precision value, a whole number, or a word. A word's
 // characters must outlive the formatting of its row.

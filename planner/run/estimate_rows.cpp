@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "planner/inputs/file_columns.h"
+#include "planner/output/estimate_cells.h"
+#include "planner/output/program_output.h"
 #include "planner/output/progress.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
@@ -23,15 +26,10 @@ void write_rows(std::string_view rows, const RowFormat& format, bool& first_writ
     write_out(rows);
 }
 
-int refuse(const Refusal& refusal) {
-    write_err("tarnek-plan: " + refusal.message + "\n");
-    return status_code(ExitStatus::usage_error);
-}
-
-Checked<InputRows> file_input_rows(const InputOptions& options) {
-    Checked<CsvTable> table = read_csv_file(options.from_file);
+Checked<InputRows> file_input_rows(const InputTexts& texts) {
+    Checked<CsvTable> table = read_csv_file(texts.from_file.value_or(""));
     if (!table.ok()) return table.refusal();
-    Checked<FileColumns> columns = FileColumns::make(table.value(), options, {});
+    Checked<FileColumns> columns = FileColumns::make(table.value(), texts, {});
     if (!columns.ok()) return columns.refusal();
 
     struct Source {

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "estimator/power_model.h"
-#include "planner/cli/input_options.h"
 #include "planner/inputs/checked.h"
+#include "planner/inputs/input_texts.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
@@ -21,7 +21,7 @@ struct InputRows {
 };
 
 // The rows of the --from file; refused when the file or its header is wrong.
-Checked<InputRows> file_input_rows(const InputOptions& options);
+Checked<InputRows> file_input_rows(const InputTexts& texts);
 
 // Writes every row's inputs and estimate; returns the exit status.
 int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads);
@@ -29,8 +29,5 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
 // Writes formatted rows to stdout, dropping the format's leading separator
 // before the first row of the output.
 void write_rows(std::string_view rows, const RowFormat& format, bool& first_written);
-
-// The refusal as a message line on stderr, and the usage status.
-int refuse(const Refusal& refusal);
 
 }  // namespace tarnek::planner

@@ -1,6 +1,8 @@
 // The exit statuses a script can test.
 #pragma once
 
+#include "planner/inputs/checked.h"
+
 namespace tarnek::planner {
 
 enum class ExitStatus : int {
@@ -12,5 +14,8 @@ enum class ExitStatus : int {
 };
 
 inline int status_code(ExitStatus status) { return static_cast<int>(status); }
+
+// The refusal as a message line on stderr, and the usage status.
+int refuse(const Refusal& refusal);
 
 }  // namespace tarnek::planner

@@ -28,6 +28,10 @@ using ChunkProducer = std::function<void(std::size_t first, std::size_t last, Ch
 // rows written so far, this chunk included.
 using ChunkConsumer = std::function<void(const ChunkText& chunk, std::size_t rows_done)>;
 
+// The worker threads for --threads T: T, or with 0 every processor this
+// process may use; at most 256.
+unsigned worker_count(unsigned wanted);
+
 void run_in_order(std::size_t row_count, std::size_t chunk_rows, unsigned threads,
                   const ChunkProducer& produce, const ChunkConsumer& consume);
 

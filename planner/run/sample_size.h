@@ -11,21 +11,10 @@
 
 #include "estimator/power_model.h"
 #include "planner/inputs/exact_decimal.h"
+#include "planner/inputs/group_sizes.h"
+#include "planner/inputs/plan_settings.h"
 
 namespace tarnek::planner {
-
-enum class TargetBound { estimate, lower };
-
-inline constexpr std::int64_t default_max_n = 100000;
-inline constexpr std::int64_t largest_max_n = 16777216;  // 2^24: every N is exact in single
-
-struct GroupSizes {
-    std::int64_t n1 = 0;
-    std::int64_t n2 = 0;
-};
-
-// The two group sizes for a total, or nothing when either is below 2.
-std::optional<GroupSizes> split_total(ExactDecimal share1, std::int64_t total);
 
 struct SampleSizeQuestion {
     PowerInputs inputs;  // the group sizes are set for each N tried
@@ -54,8 +43,5 @@ struct SampleSizeAnswer {
 
 // Any thread may call it: the inputs' correlations must have been checked.
 SampleSizeAnswer find_sample_size(const SampleSizeQuestion& question);
-
-// The inputs for a total with these group sizes.
-PowerInputs with_groups(PowerInputs inputs, GroupSizes groups);
 
 }  // namespace tarnek::planner
