@@ -206,7 +206,8 @@ TEST(PlanTableTest, RangeRefusalsGiveStatus2) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"0:1:0", "--r1 \"0:1:0\": the step of a range is not 0"},
         {".5:.1:.1", "--r1 \".5:.1:.1\": the step leads away from the end; no values"},
-        {"0:1", "--r1 \"0:1\": a range is from:to:step"},
+        {"0:1:2:3", "--r1 \"0:1:2:3\": a range is from:to or from:to:step"},
+        {".1,,.2", "--r1 \".1,,.2\": an empty value in the list"},
         {"&H1:2:1", "--r1 \"&H1:2:1\": the ends and the step of a range are decimal numbers"},
         {".9:1.1:.1", "--r1 \"1.1\": a correlation must be above -1 and at most 1"},
         {"0:1:1E-9", "--r1 \"0:1:1E-9\": more than 10000000 values"},

@@ -134,7 +134,7 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
         }
         ++tally.written;
         tally.last_replications = result.counts.replications;
-        std::fflush(stdout);
+        if (!flush_out()) break;
     }
     return tally;
 }
@@ -205,7 +205,7 @@ int run_simulate(const SimulateOptions& options) {
     // first row takes its time.
     catch_interrupt();
     if (row_format) write_out(row_format->begin());
-    std::fflush(stdout);
+    flush_out();
     const SimulationTally tally = simulate_rows(rows.value(), settings, row_format.get());
     if (row_format) write_out(row_format->end(tally.written));
     if (interrupt_requested()) return interrupted_status(tally, rows.value().size(), settings.reps);

@@ -96,9 +96,9 @@ private:
     std::vector<std::string_view> columns_;
 };
 
-void append_cell_text(std::string& out, const Cell& cell) {
+void append_cell_text(std::string& out, const Cell& cell, bool plain) {
     if (const float* value = std::get_if<float>(&cell)) {
-        out += number_text(*value);
+        out += plain ? plain_number_text(*value) : number_text(*value);
     } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&cell)) {
         append_integer(out, *whole);
     } else {
@@ -126,7 +126,7 @@ public:
         out += '|';
         for (const Cell& cell : row) {
             out += ' ';
-            append_cell_text(out, cell);
+            append_cell_text(out, cell, true);
             out += " |";
         }
         out += '\n';
@@ -159,7 +159,7 @@ public:
     void append_row(std::string& out, std::span<const Cell> row) const override {
         for (std::size_t i = 0; i < row.size(); ++i) {
             const std::size_t start = out.size();
-            append_cell_text(out, row[i]);
+            append_cell_text(out, row[i], false);
             if (i + 1 < row.size()) pad_to(out, start, width(i));
         }
         out += '\n';
@@ -205,7 +205,72 @@ std::unique_ptr<RowFormat> make_row_format(OutputFormat format,
 void append_shortest(std::string& out, float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t letter = text.find('e');
+    std::string_view mantissa = text.substr(0, letter);
+    std::string_view exponent = letter == std::string_view::npos ? "" : text.substr(letter + 1);
+
+    // TARNEK's prompt takes at most eight digits with a point; a ninth
+    // significant digit is written as a whole number times a power of ten.
+    std::string digits;
+    int exponent_value = 0;
+    if (!exponent.empty())
+        std::from_chars(exponent.data() + (exponent.front() == '+' ? 1 : 0),
+                        exponent.data() + exponent.size(), exponent_value);
+    const bool negative = !mantissa.empty() && mantissa.front() == '-';
+    if (negative) mantissa.remove_prefix(1);
+    const std::size_t point = mantissa.find('.');
+    for (const char c : mantissa)
+        if (c != '.' && !(digits.empty() && c == '0')) digits += c;
+    if (point != std::string_view::npos && digits.size() > 8) {
+        exponent_value -= static_cast<int>(mantissa.size() - point - 1);
+        if (negative) out += '-';
+        out += digits;
+        if (exponent_value == 0) return;
+        out += exponent_value > 0 ? "e+" : "e";
+        append_integer(out, exponent_value);
+        return;
+    }
+    out.append(text.substr(0, letter));
+    if (exponent.empty()) return;
+    // The prompt refuses an exponent that begins with 0 ("1e-05").
+    out += 'e';
+    if (exponent.front() == '+' || exponent.front() == '-') {
+        out += exponent.front();
+        exponent.remove_prefix(1);
+    }
+    while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
+    out.append(exponent);
+}
+
+std::string plain_number_text(float value) {
+    const std::string text = number_text(value);
+    const std::size_t letter = text.find_first_of("ED");
+    if (letter == std::string::npos) return text;
+    int exponent = 0;
+    const char* start = text.data() + letter + 1;
+    if (*start == '+') ++start;
+    std::from_chars(start, text.data() + text.size(), exponent);
+    std::string_view mantissa(text.data(), letter);
+    const bool negative = !mantissa.empty() && mantissa.front() == '-';
+    if (negative) mantissa.remove_prefix(1);
+    // The digits d1 d2 ... with the point after the first `point` of them.
+    std::string digits;
+    int point = 0;
+    const std::size_t dot = mantissa.find('.');
+    for (std::size_t k = 0; k < mantissa.size(); ++k)
+        if (mantissa[k] != '.') digits += mantissa[k];
+    point = static_cast<int>(dot == std::string_view::npos ? mantissa.size() : dot) + exponent;
+    std::string result = negative ? "-" : "";
+    if (point <= 0) {
+        result += "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        result += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        result += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                  digits.substr(static_cast<std::size_t>(point));
+    }
+    return result;
 }
 
 std::string number_text(float value) {
