@@ -514,6 +514,38 @@ void WindowHarness::activate(WindowId window) {
     XSync(display, False);
 }
 
+void WindowHarness::close_through_window_manager(WindowId window) {
+    if (display_ == nullptr) return;
+    Display* display = x(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or task bar: the user's own request
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+void WindowHarness::watch_destruction(WindowId window) {
+    if (display_ == nullptr) return;
+    XSelectInput(x(display_), window, StructureNotifyMask);
+    XSync(x(display_), False);
+}
+
+bool WindowHarness::destroyed_within(WindowId window, std::chrono::milliseconds timeout) {
+    if (display_ == nullptr) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        XEvent event{};
+        if (XCheckTypedWindowEvent(x(display_), window, DestroyNotify, &event)) return true;
+        std::this_thread::sleep_for(poll_interval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 void WindowHarness::press_key_into_focus(const std::string& key) {
     if (display_ == nullptr) return;
     for (const unsigned code : key_codes({key})) {
