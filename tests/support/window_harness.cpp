@@ -159,25 +159,41 @@ bool WindowHarness::start_window_manager() {
 
 namespace {
 
-// A list of windows the manager keeps on the root, in its order.
-std::vector<WindowId> root_window_list(Display* display, const char* property) {
-    std::vector<WindowId> windows;
+// A 32-bit property of a window, each value as Xlib returns it (a long).
+std::vector<unsigned long> long_property(Display* display, WindowId window, const char* property,
+                                         Atom wanted_type) {
+    std::vector<unsigned long> values;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, property, False), 0, 1024, False, XA_WINDOW, &type,
-                           &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1L << 20,
+                           False, wanted_type, &type, &format, &count, &remaining,
+                           &data) == Success &&
         data != nullptr && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + count);
     }
     if (data != nullptr) XFree(data);
-    return windows;
+    return values;
+}
+
+// A list of windows the manager keeps on the root, in its order.
+std::vector<WindowId> root_window_list(Display* display, const char* property) {
+    return long_property(display, DefaultRootWindow(display), property, XA_WINDOW);
 }
 
 }  // namespace
+
+std::vector<unsigned long> WindowHarness::cardinal_property(WindowId window,
+                                                            const std::string& name) {
+    if (display_ == nullptr) return {};
+    std::vector<unsigned long> values =
+        long_property(x(display_), window, name.c_str(), XA_CARDINAL);
+    // Xlib hands 32-bit values over sign-extended into longs; a CARDINAL has none.
+    for (unsigned long& value : values) value &= 0xFFFFFFFFul;
+    return values;
+}
 
 // The windows the manager manages, bottom first, as it lists them.
 std::vector<WindowId> WindowHarness::managed_clients() {

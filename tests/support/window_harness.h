@@ -69,6 +69,8 @@ public:
         return find_window("Untitled", timeout);
     }
     std::string window_title(WindowId window);
+    // A CARDINAL property of the window (_NET_WM_ICON), empty when it has none.
+    std::vector<unsigned long> cardinal_property(WindowId window, const std::string& name);
 
     // The window's 640 x 400 picture; nothing when it cannot be read (for
     // instance while it is smaller).
