@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "design/proportion_interval.h"
+#include "design/simulation.h"
 #include "planner/estimate_rows.h"
 #include "planner/exit_status.h"
 #include "planner/group_axis.h"
 #include "planner/input_options.h"
-#include "design/proportion_interval.h"
-#include "design/simulation.h"
 #include "planner/simulation_settings.h"
 #include "planner/simulation_watch.h"
 #include "planner/value_grid.h"
@@ -70,9 +70,16 @@ Checked<RunSettings> read_settings(const SimulateOptions& options) {
     return settings;
 }
 
-design::SimulationDesign design_of(const PowerInputs& inputs) {
-    return {inputs.r_xy_group1, inputs.r_xy_group2, inputs.r_xz,           inputs.n_group1,
-            inputs.n_group2,    inputs.sd_x_sample, inputs.sd_x_population};
+design::Design design_of(const PowerInputs& inputs, double alpha) {
+    return {inputs.r_xy_group1,
+            inputs.r_xy_group2,
+            inputs.r_xz,
+            inputs.n_group1,
+            inputs.n_group2,
+            inputs.sd_x_sample,
+            inputs.sd_x_population,
+            alpha,
+            2};
 }
 
 // Every combination of the inputs' values in option order, the last varying
@@ -189,18 +196,16 @@ std::string single_text(const RowResult& result, const RunSettings& settings) {
 
 // The help's account of what is simulated.
 std::string simulated_design_text() {
-    return R"(The simulated design (u = sd-sample / sd-population):
-  Group g (1, 2) has n_g cases; Z = 0 in group 1 and 1 in group 2; p_g = n_g / N.
-  Before range restriction X within each group is normal with SD
-  s_w = sd-population * sqrt(1 - rxz^2); the group means differ by
-  rxz * sd-population / sqrt(p1 * p2), so that in the whole population X has
-  SD sd-population and correlates rxz with Z.
-  Y = r_g * (X - mu_g) / s_w + sqrt(1 - r_g^2) * e, e standard normal: within
-  group g, X and Y correlate r_g.
-  Range restriction: with u < 1 only cases with |X - mu_g| <= c * s_w are
-  kept, c being the point at which a truncated standard normal has SD u;
-  cases are drawn until each group is full. u = 1: no restriction; u > 1
-  (range enhancement) and u <= 0 are not simulated.
+    return R"(The simulated design (README.md, "The design"; u = sd-sample / sd-population):
+  Groups of fixed sizes n1, n2; Z = 0 in group 1 and 1 in group 2;
+  p_g = n_g / N. Before selection X in group g is normal with SD s_w and
+  mean -p2 * d (group 1) or p1 * d (group 2), s_w^2 + p1 p2 d^2 =
+  sd-population^2. With u < 1 only cases with |X| <= c are kept (range
+  restriction on the complete sample), d and c solved so that the selected
+  sample has SD(X) = sd-sample and corr(X, Z) = rxz; cases are drawn until
+  each group is full. u = 1: no restriction; u > 1 (range enhancement) and
+  u <= 0 are errors.
+  Y = r_g * (X - mu_g) / s_w + sqrt(1 - r_g^2) * e, e standard normal.
   Each replication fits Y ~ X + Z + X*Z by least squares and tests the X*Z
   coefficient two-sided with N - 4 degrees of freedom at --alpha. Simulated
   power = share of replications that reject, with its 95% Wilson interval.
@@ -240,8 +245,9 @@ int run_simulate(const SimulateOptions& options) {
     // before any is; a bad row of a file is reported and the rest go on.
     if (!from_file) {
         for (const SimulationRow& row : rows) {
-            if (auto error = design::simulation_design_error(design_of(row.inputs.value()), settings.alpha))
-                return refuse(Refusal{*error});
+            const design::DesignSolution solution =
+                design::solve_design(design_of(row.inputs.value(), settings.alpha));
+            if (!solution.solved) return refuse(Refusal{solution.error});
         }
     }
 
@@ -265,13 +271,14 @@ int run_simulate(const SimulateOptions& options) {
             ++failed;
             continue;
         }
-        const design::SimulationDesign design = design_of(row.inputs.value());
-        if (auto error = design::simulation_design_error(design, settings.alpha)) {
-            write_err("tarnek-plan: " + row.where + *error + "\n");
+        const design::DesignSolution solution =
+            design::solve_design(design_of(row.inputs.value(), settings.alpha));
+        if (!solution.solved) {
+            write_err("tarnek-plan: " + row.where + solution.error + "\n");
             ++failed;
             continue;
         }
-        const design::SimulationPlan plan = design::make_simulation_plan(design, settings.alpha);
+        const design::SimulationPlan plan = design::make_simulation_plan(*solution.solved);
         RowResult result{row.inputs.value(), estimate_power_unguarded(row.inputs.value()),
                          watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
