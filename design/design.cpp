@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -58,7 +59,7 @@ Selected select(double p1, double p2, double t, double c) {
     s.mean = {-p2 * d, p1 * d};
     std::array<double, 2> mean{};
     std::array<double, 2> variance{};
-    for (int g = 0; g < 2; ++g) {
+    for (std::size_t g = 0; g < 2; ++g) {
         const double low = (-c - s.mean[g]) / s.sd_within;
         const double high = (c - s.mean[g]) / s.sd_within;
         s.group[g] = truncated_moments(low, high);
@@ -99,7 +100,7 @@ std::optional<double> between_share(double p1, double p2, double rxz, double c) 
                 largest_between_share);
 }
 
-SolvedGroup group_of(const Design& design, int g, double sd_within, double mean,
+SolvedGroup group_of(const Design& design, std::size_t g, double sd_within, double mean,
                      const TruncatedMoments& m, double low, double high, bool restricted) {
     SolvedGroup group;
     const double n = g == 0 ? design.n1 : design.n2;
@@ -177,7 +178,7 @@ DesignSolution solve_design(const Design& design) {
         solved.truncation = c * s;
         const TruncatedMoments m = u < 1.0 ? truncated_moments(-c, c) : TruncatedMoments{};
         const double means[2] = {-p2 * solved.mean_gap, p1 * solved.mean_gap};
-        for (int g = 0; g < 2; ++g) {
+        for (std::size_t g = 0; g < 2; ++g) {
             solved.group[g] = group_of(design, g, solved.sd_within, means[g], m, -c, c, u < 1.0);
         }
         return {solved, {}};
@@ -209,9 +210,9 @@ DesignSolution solve_design(const Design& design) {
         solved.sd_within = s * sel.sd_within;
         solved.mean_gap = sign * s * std::sqrt(*t / (p1 * p2));
         solved.truncation = *c * s;
-        for (int g = 0; g < 2; ++g) {
+        for (std::size_t g = 0; g < 2; ++g) {
             // A negative rxz mirrors the design: X -> -X.
-            const int from = g;
+            const std::size_t from = g;
             TruncatedMoments m = sel.group[from];
             double low = (-*c - sel.mean[from]) / sel.sd_within;
             double high = (*c - sel.mean[from]) / sel.sd_within;

@@ -178,11 +178,11 @@ TEST(SimulatedDesign, LargeSampleHasTheSelectedSampleAskedFor) {
         Sample group[2];
         Sample xz;  // (X, Z) over both groups
         double widest = 0.0;
-        for (int g = 0; g < 2; ++g) {
+        for (std::size_t g = 0; g < 2; ++g) {
             const double mean = solved.group[g].mean;
             draw_group(random, tables, plan, g == 1, [&](double deviation, double y) {
                 group[g].add(mean + deviation, y);
-                xz.add(mean + deviation, g);
+                xz.add(mean + deviation, static_cast<double>(g));
                 widest = std::max(widest, std::fabs(mean + deviation));
             });
         }
@@ -195,7 +195,7 @@ TEST(SimulatedDesign, LargeSampleHasTheSelectedSampleAskedFor) {
         // of truncated normals: below that of a normal for these designs.
         EXPECT_NEAR(xz.sd_x(), design.sd_sample, 4.0 * design.sd_sample / std::sqrt(2.0 * xz.n));
         const double r[2] = {design.r1, design.r2};
-        for (int g = 0; g < 2; ++g) {
+        for (std::size_t g = 0; g < 2; ++g) {
             const double n = group[g].n;
             const double v = group[g].sd_x() * group[g].sd_x();
             const double w = solved.sd_within * solved.sd_within;
