@@ -1,4 +1,4 @@
-#include "planner/sample_size.h"
+#include "planner/run/sample_size.h"
 
 #include <gtest/gtest.h>
 
