@@ -17,7 +17,7 @@ using testing::ProgramRun;
 using testing::run_program;
 using testing::TemporaryFolder;
 
-const std::vector<std::string> one_design{"--r1", ".3",   "--r2", ".1", "--rxz",
+const std::vector<std::string> one_design{"--r1", ".3",   "--r2", ".1",   "--rxz",
                                           ".2",   "--n1", "60",   "--n2", "60"};
 
 // fontconfig, under cairo's text, keeps a few patterns it never frees; the
@@ -31,10 +31,15 @@ std::vector<std::string> sanitizer_environment() {
 // tarnek-plan with standard output sent to `out` and files limited to
 // `blocks` of 512 bytes (0: no limit); SIGXFSZ is ignored, as a program
 // meeting a full disk sees only the failed write.
-ProgramRun plan_into(const std::string& out, int blocks, const std::vector<std::string>& arguments) {
+ProgramRun plan_into(const std::string& out, int blocks,
+                     const std::vector<std::string>& arguments) {
     std::vector<std::string> shell{
-        "-c", "trap '' XFSZ; [ \"$1\" = 0 ] || ulimit -f \"$1\"; out=$2; shift 2; exec \"$@\" > \"$out\"",
-        "sh", std::to_string(blocks), out, TARNEK_PLAN_EXECUTABLE};
+        "-c",
+        "trap '' XFSZ; [ \"$1\" = 0 ] || ulimit -f \"$1\"; out=$2; shift 2; exec \"$@\" > \"$out\"",
+        "sh",
+        std::to_string(blocks),
+        out,
+        TARNEK_PLAN_EXECUTABLE};
     shell.insert(shell.end(), arguments.begin(), arguments.end());
     return run_program("/bin/sh", shell, sanitizer_environment());
 }
@@ -58,13 +63,15 @@ TEST(PlanFaultsTest, OutputThatCannotBeWrittenFailsWithTheReason) {
     const std::vector<Case> cases = {
         {"/dev/full", 0, with({"power"}, one_design), full},
         {"/dev/full", 0, {"power", "--help"}, full},
-        {"/dev/full", 0,
+        {"/dev/full",
+         0,
          {"n", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--target", ".8", "--format", "csv"},
          full},
         {"/dev/full", 0,
          with({"simulate", "--reps", "100", "--seed", "1", "--format", "csv"}, one_design), full},
         // 4 KiB of a CSV of 10000 rows: cut at the limit, and said so.
-        {file, 8,
+        {file,
+         8,
          {"table", "--r1", ".01:1:.01", "--r2", ".1", "--rxz", "0", "--n1", "10:1000:10", "--n2",
           "20", "--format", "csv", "--threads", "3"},
          limit},
@@ -81,10 +88,9 @@ TEST(PlanFaultsTest, APictureThatCannotBeWrittenFailsAndIsRemoved) {
     const TemporaryFolder folder;
     for (const std::string type : {"pdf", "svg", "png"}) {
         const std::string picture = folder.path("curve." + type);
-        const ProgramRun run =
-            plan_into("/dev/null", 4,
-                      {"curve", "--r1", ".3", "--rxz", "0", "--n", "20:600:5", "--vary",
-                       "r2=.4:.6:.1", "--out", picture});
+        const ProgramRun run = plan_into("/dev/null", 4,
+                                         {"curve", "--r1", ".3", "--rxz", "0", "--n", "20:600:5",
+                                          "--vary", "r2=.4:.6:.1", "--out", picture});
         EXPECT_EQ(run.status, 1) << type;
         EXPECT_EQ(run.err, "tarnek-plan: " + picture + ": File too large\n");
         EXPECT_FALSE(std::filesystem::exists(picture)) << type;
@@ -116,13 +122,13 @@ TEST(PlanFaultsTest, HugeOrOverflowingRangesAreRefusedBeforeAnythingIsBuilt) {
          "--n and --share1 give 8009984781 pairs of group sizes; at most 10000000"},
         {{"simulate", "--r1", ".3", "--n", "20:10000000:1", "--share1", ".1:.9:.001"},
          "--n and --share1 give 8009984781 pairs of group sizes; at most 10000000"},
-        {{"table", "--r1", axis, "--n1", axis, "--sd-sample", axis, "--sd-population", axis, "--n2", "20"},
+        {{"table", "--r1", axis, "--n1", axis, "--sd-sample", axis, "--sd-population", axis, "--n2",
+          "20"},
          "the table would have more than 2^40 rows"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
-        for (const std::string& option : rest)
-            arguments.push_back(option);
+        for (const std::string& option : rest) arguments.push_back(option);
         const ProgramRun run = run_program(TARNEK_PLAN_EXECUTABLE, arguments);
         EXPECT_EQ(run.status, 2) << c.err;
         EXPECT_EQ(run.err, "tarnek-plan: " + c.err + "\n");

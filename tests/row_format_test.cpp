@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,8 +57,8 @@ std::uint64_t round_trip_failures(std::uint64_t first, std::uint64_t last, std::
         text.clear();
         append_shortest(text, value);
         const EntryVerdict verdict = check_number_entry(text);
-        if (verdict.acceptable && std::bit_cast<std::uint32_t>(verdict.value) ==
-                                      std::bit_cast<std::uint32_t>(value))
+        if (verdict.acceptable &&
+            std::bit_cast<std::uint32_t>(verdict.value) == std::bit_cast<std::uint32_t>(value))
             continue;
         if (++failures <= 5) ADD_FAILURE() << text << " (bits " << bits << ") does not read back";
     }
@@ -97,8 +97,12 @@ TEST(RowFormatTest, EveryShortestTextReadsBackThroughTheEntryCheck) {
 
 TEST(RowFormatTest, MarkdownNumbersArePlainDecimals) {
     const std::vector<std::pair<float, std::string>> cases = {
-        {0.0646505579f, ".06465056"}, {0.1809371f, ".1809371"}, {1e-10f, ".0000000001"},
-        {-2.5e-7f, "-.00000025"},     {1.5e10f, "15000000000"}, {123.25f, "123.25"},
+        {0.0646505579f, ".06465056"},
+        {0.1809371f, ".1809371"},
+        {1e-10f, ".0000000001"},
+        {-2.5e-7f, "-.00000025"},
+        {1.5e10f, "15000000000"},
+        {123.25f, "123.25"},
         {3e38f, "300000000000000000000000000000000000000"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(plain_number_text(value), text) << text;

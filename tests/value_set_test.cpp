@@ -59,8 +59,7 @@ TEST(ValueSetTest, CountsBeforeMakingAndRefusesWhatOverflows) {
          "--n \"223372036854775808:-9e18:-1\": more than 10000000 values"},
         {"-9e18:9e18:1", "--n \"-9e18:9e18:1\": more than 10000000 values"},
         {"-9e18:9e18:9e18", ""},
-        {"-9e18:9e17:-1",
-         "--n \"-9e18:9e17:-1\": the step leads away from the end; no values"},
+        {"-9e18:9e17:-1", "--n \"-9e18:9e17:-1\": the step leads away from the end; no values"},
         {"", "--n \"\": no value (the text is empty)"},
         {".1,,.2", "--n \".1,,.2\": an empty value in the list"},
         {".1,", "--n \".1,\": an empty value in the list"},
@@ -78,9 +77,10 @@ TEST(ValueSetTest, CountsBeforeMakingAndRefusesWhatOverflows) {
         EXPECT_EQ(set.message(), message);
     }
     // The values of that wide range are made without overflow.
-    const auto wide = read_value_set("--n", "-9e18:9e18:9e18", [](std::string_view, std::string_view t) {
-        return Checked<TypedValue>(TypedValue{std::string(t), 0.0f});
-    });
+    const auto wide =
+        read_value_set("--n", "-9e18:9e18:9e18", [](std::string_view, std::string_view t) {
+            return Checked<TypedValue>(TypedValue{std::string(t), 0.0f});
+        });
     ASSERT_TRUE(wide.ok());
     EXPECT_EQ(wide.value()[0].text, "-9000000000000000000");
     EXPECT_EQ(wide.value()[2].text, "9000000000000000000");

@@ -21,11 +21,10 @@ Checked<std::vector<float>> axis_values(const InputTexts& texts, std::size_t inp
     if (!set.ok()) return set.refusal();
     std::vector<float> values;
     values.reserve(set.value().count());
-    const Checked<bool> read = set.value().visit(
-        [&info](std::string_view label, std::string_view text) {
-            return read_input(info, label, text);
-        },
-        [&values](TypedValue&& value) { values.push_back(value.value); });
+    const Checked<bool> read =
+        set.value().visit([&info](std::string_view label,
+                                  std::string_view text) { return read_input(info, label, text); },
+                          [&values](TypedValue&& value) { values.push_back(value.value); });
     if (!read.ok()) return read.refusal();
     return values;
 }

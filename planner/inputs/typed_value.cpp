@@ -37,7 +37,8 @@ Checked<TypedValue> read_typed(std::string_view label, std::string_view text) {
     // The window's prompt takes an empty answer as 0; a file or an option
     // left empty is a slip, not a zero.
     if (text.empty())
-        return Refusal{std::string(label) + " " + quote_text(text) + ": no value (the text is empty)"};
+        return Refusal{std::string(label) + " " + quote_text(text) +
+                       ": no value (the text is empty)"};
     const EntryVerdict verdict = check_number_entry(text);
     if (!verdict.acceptable)
         return Refusal{std::string(label) + " " + quote_text(text) +

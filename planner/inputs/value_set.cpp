@@ -32,8 +32,7 @@ std::uint64_t magnitude(std::int64_t a) { return distance(a, 0); }
 
 }  // namespace
 
-Checked<ValueSet> ValueSet::parse(std::string_view label, std::string_view text,
-                                  std::size_t most) {
+Checked<ValueSet> ValueSet::parse(std::string_view label, std::string_view text, std::size_t most) {
     ValueSet set;
     set.label_ = std::string(label);
     if (text.empty()) return set_refusal(label, text, "no value (the text is empty)");
@@ -93,8 +92,8 @@ Checked<bool> ValueSet::visit(const ValueReader& reader,
         for (std::uint64_t k = 0; k < item.count; ++k) {
             // from + k x step lies between the ends, so it fits; formed in
             // unsigned, where the product cannot overflow undefinedly.
-            const auto value = static_cast<std::int64_t>(
-                static_cast<std::uint64_t>(item.from) + k * static_cast<std::uint64_t>(item.step));
+            const auto value = static_cast<std::int64_t>(static_cast<std::uint64_t>(item.from) +
+                                                         k * static_cast<std::uint64_t>(item.step));
             Checked<TypedValue> typed = reader(label_, decimal_text({value, item.exponent}));
             if (!typed.ok()) return typed.refusal();
             take(std::move(typed.value()));

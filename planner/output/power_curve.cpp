@@ -5,13 +5,13 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 #include "planner/output/row_format.h"
 
@@ -287,7 +287,8 @@ public:
     // The refusal for a picture not written; the system's reason when a
     // write failed, else cairo's.
     Refusal failed(const char* cairo_reason) {
-        const std::string reason = error_ != 0 ? std::strerror(error_) : cairo_reason;
+        const std::string reason =
+            error_ != 0 ? std::generic_category().message(error_) : cairo_reason;
         std::fclose(file_);
         file_ = nullptr;
         std::remove(path_.c_str());
@@ -301,7 +302,7 @@ public:
         if (closed && error_ == 0) return true;
         if (error_ == 0) error_ = errno != 0 ? errno : EIO;
         std::remove(path_.c_str());
-        return Refusal{path_ + ": " + std::strerror(error_)};
+        return Refusal{path_ + ": " + std::generic_category().message(error_)};
     }
 
 private:
@@ -327,7 +328,7 @@ std::optional<PictureType> picture_type(const std::string& path) {
 Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& path,
                                PictureType type) {
     PictureFile file(path);
-    if (!file.open()) return Refusal{path + ": " + std::strerror(errno)};
+    if (!file.open()) return Refusal{path + ": " + std::generic_category().message(errno)};
     cairo_surface_t* surface = nullptr;
     switch (type) {
         case PictureType::svg:

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
+#include <system_error>
 
 namespace tarnek::planner {
 namespace {
@@ -46,7 +46,7 @@ std::optional<std::string> finish_output() {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) note_failure();
     if (!output_failed()) return std::nullopt;
-    return std::string("standard output: ") + std::strerror(out_error.load());
+    return std::string("standard output: ") + std::generic_category().message(out_error.load());
 }
 
 }  // namespace tarnek::planner
