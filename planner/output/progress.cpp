@@ -27,7 +27,10 @@ void Progress::update(std::size_t rows_done) {
     if (now - start_ < quiet_start || now - last_shown_ < update_interval) return;
     last_shown_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rtarnek-plan: %zu of %zu rows", rows_done, total_rows_);
+    if (total_rows_ > 0)
+        std::fprintf(stderr, "\rtarnek-plan: %zu of %zu rows", rows_done, total_rows_);
+    else
+        std::fprintf(stderr, "\rtarnek-plan: %zu rows", rows_done);
     std::fflush(stderr);
 }
 

@@ -11,6 +11,7 @@ namespace tarnek::planner {
 
 class Progress {
 public:
+    // 0 rows: a stream whose length is not known before its end.
     explicit Progress(std::size_t total_rows);
     ~Progress();
     Progress(const Progress&) = delete;

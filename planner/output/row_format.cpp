@@ -18,6 +18,61 @@ void append_integer(std::string& out, std::int64_t value) {
     out.append(buffer, result.ptr);
 }
 
+// A word as a CSV field (RFC 4180): in double quotes, with its quotes
+// doubled, when it holds a comma, a quote, a line end or edge spaces.
+void append_csv_word(std::string& out, std::string_view word) {
+    const bool quoted = word.find_first_of(",\"\r\n") != std::string_view::npos ||
+                        (!word.empty() && (word.front() == ' ' || word.front() == '\t' ||
+                                           word.back() == ' ' || word.back() == '\t'));
+    if (!quoted) {
+        out += word;
+        return;
+    }
+    out += '"';
+    for (const char c : word) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void append_json_string(std::string& out, std::string_view word) {
+    out += '"';
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// A word on one line of a text table; in markdown a "|" would end the cell.
+void append_line_word(std::string& out, std::string_view word, bool markdown) {
+    for (const char c : word) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            out += ' ';
+        else if (markdown && c == '|')
+            out += "\\|";
+        else
+            out += c;
+    }
+}
+
 class CsvFormat final : public RowFormat {
 public:
     explicit CsvFormat(std::vector<std::string_view> columns) : columns_(std::move(columns)) {}
@@ -44,7 +99,7 @@ public:
             } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&row[i])) {
                 append_integer(out, *whole);
             } else {
-                out += std::get<std::string_view>(row[i]);
+                append_csv_word(out, std::get<std::string_view>(row[i]));
             }
         }
         out += '\n';
@@ -78,9 +133,7 @@ public:
             } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&row[i])) {
                 append_integer(out, *whole);
             } else {
-                out += '"';
-                out += std::get<std::string_view>(row[i]);  // plain words, nothing to escape
-                out += '"';
+                append_json_string(out, std::get<std::string_view>(row[i]));
             }
         }
         out += '}';
@@ -96,13 +149,14 @@ private:
     std::vector<std::string_view> columns_;
 };
 
-void append_cell_text(std::string& out, const Cell& cell, bool plain) {
+// Markdown writes numbers in plain decimals (it is for documents).
+void append_cell_text(std::string& out, const Cell& cell, bool markdown) {
     if (const float* value = std::get_if<float>(&cell)) {
-        out += plain ? plain_number_text(*value) : number_text(*value);
+        out += markdown ? plain_number_text(*value) : number_text(*value);
     } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&cell)) {
         append_integer(out, *whole);
     } else {
-        out += std::get<std::string_view>(cell);
+        append_line_word(out, std::get<std::string_view>(cell), markdown);
     }
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "estimator/model/power_model.h"
 #include "planner/output/row_format.h"
@@ -13,8 +15,11 @@ namespace tarnek::planner {
 // "                *** Estimated Power = .1809371 ***" and the interval line.
 std::string window_result_lines(const PowerEstimate& estimate);
 
-// Rows of the estimate cells (seven inputs, power, lower, upper) as result
-// lines; with `name_inputs` each row starts with a line of its inputs.
-std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs);
+// Rows with the estimate's columns (the seven inputs, power, lower, upper,
+// found by name among `columns`) as result lines; with `name_inputs` each row
+// starts with a line of its inputs. A row with a non-empty `error` column is
+// one line "Error: ..." instead.
+std::unique_ptr<RowFormat> make_window_lines_format(std::span<const std::string_view> columns,
+                                                    bool name_inputs);
 
 }  // namespace tarnek::planner

@@ -1,11 +1,15 @@
 // Rows of inputs turned into rows of estimates, written in order in one of
 // the output forms while the work is spread over the worker threads. The
-// power and table verbs use it; a row source may refuse single rows (a bad
-// line of a --from file), which are reported on stderr while the rest go on.
+// power and table verbs use it. A row of a --from file that cannot be
+// computed is reported on stderr and written as a row of NA with its reason
+// in the error column, while the rest go on.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
 
 #include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
@@ -16,15 +20,21 @@ namespace tarnek::planner {
 
 struct InputRows {
     std::size_t count = 0;
-    // Row i's inputs, or why it has none; called on worker threads.
-    std::function<Checked<PowerInputs>(std::size_t)> row;
+    // Row i's inputs; called on worker threads.
+    std::function<PowerInputs(std::size_t)> row;
 };
-
-// The rows of the --from file; refused when the file or its header is wrong.
-Checked<InputRows> file_input_rows(const InputTexts& texts);
 
 // Writes every row's inputs and estimate; returns the exit status.
 int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads);
+
+// The format for a run's columns.
+using FormatMaker =
+    std::function<std::unique_ptr<RowFormat>(std::span<const std::string_view> columns)>;
+
+// Every row of the --from file, streamed; returns the exit status (2 when the
+// file or its header is refused before anything is written).
+int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format,
+                         unsigned threads);
 
 // Writes formatted rows to stdout, dropping the format's leading separator
 // before the first row of the output.
