@@ -34,7 +34,12 @@
 // whatever X is) and returned as such.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "design/design.h"
+#include "design/gauss_rule.h"
+#include "design/welch_critical.h"
 
 namespace tarnek::design {
 
@@ -49,6 +54,46 @@ struct PowerRules {
     int chi_square = 12;       // for Q
 };
 double design_power(const SolvedDesign& design, const PowerRules& rules);
+
+// The power given X, through the two groups' sums of squares S_1, S_2 (the
+// two inner expectations above); design_power is its expectation over S_1
+// and S_2. For checking that expectation against simulated S_g.
+class ConditionalPower {
+public:
+    explicit ConditionalPower(const SolvedDesign& design, const PowerRules& rules = {});
+    double operator()(double s1, double s2) const;
+
+private:
+    double welch(double s1, double s2) const;
+
+    double delta_ = 0.0;
+    double var1_ = 1.0;
+    double var2_ = 1.0;
+    bool two_sided_ = true;
+    double df_ = 1.0;
+    double t_crit_ = 0.0;
+    std::vector<double> q_weight_;
+    std::vector<double> root_q_;  // sqrt of the chi-square's nodes
+    GaussRule lambda_;            // the pooled error variance over F
+    bool welch_ = false;
+    WelchCritical critical_;
+    std::array<GaussRule, 2> chi_;  // the Welch test: sigma_g^2 chi^2(n_g - 2) / (n_g - 2)
+};
+
+// The test's real size: its rejection rate on the same design with the
+// slopes made equal (beta_2 = beta_1; error variances and X kept), exact as
+// the power. alpha for the pooled test with equal error variances.
+double design_size(const SolvedDesign& design);
+
+// Effect sizes of the selected sample: beta_2 - beta_1, and Cohen's f^2 of
+// the X Z term, (beta_2 - beta_1)^2 / (sigmabar^2 (1 / (p1 v1) + 1 / (p2 v2)))
+// with sigmabar^2 = p1 sigma_1^2 + p2 sigma_2^2 and v_g the within-group
+// variance of X after selection; N f^2 is then the test's noncentrality.
+struct EffectSize {
+    double slope_difference = 0.0;
+    double f2 = 0.0;
+};
+EffectSize effect_size(const SolvedDesign& design);
 
 // The upper `tail` point of Student's t with `df` degrees of freedom.
 double t_quantile_upper(double df, double tail);

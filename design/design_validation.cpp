@@ -16,6 +16,7 @@
 namespace {
 
 using tarnek::design::Design;
+using tarnek::design::TestKind;
 
 // Equal and unequal groups from 6 + 9 to 2000 + 2000, rxz of both signs,
 // u = .3, .6, .9 and 1, alpha .01, .05 and .1, one- and two-sided, one
