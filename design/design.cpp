@@ -10,6 +10,7 @@
 
 #include <boost/math/tools/toms748_solve.hpp>
 
+#include "design/design_power.h"
 #include "design/truncated_normal.h"
 #include "design/truncation.h"
 
@@ -194,6 +195,11 @@ Design observed_design(const Design& design) {
 DesignSolution solve_design(const Design& inputs) {
     if (auto error = design_error(inputs)) return {std::nullopt, std::move(*error)};
     const Design design = observed_design(inputs);
+    const double tail = design.sided == 2 ? design.alpha / 2.0 : design.alpha;
+    if (!std::isfinite(t_quantile_upper(design.n1 + design.n2 - 4.0, tail))) {
+        return {std::nullopt,
+                "alpha = " + number_text(design.alpha) + ": no critical value of t at that level"};
+    }
     const double n_total = design.n1 + design.n2;
     const double p1 = design.n1 / n_total;
     const double p2 = design.n2 / n_total;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include <boost/math/distributions/students_t.hpp>
@@ -16,14 +17,36 @@ namespace {
 
 double normal_cdf(double x) { return 0.5 * std::erfc(-x * 0.70710678118654752440); }
 
-// Gauss rules for a gamma distribution of small shape need more nodes: the
-// integrands behave like sqrt(S) near 0, where such a gamma has its mass.
-// One of large shape is nearly normal and narrow, and fewer do.
-std::size_t nodes_for(double shape, int nodes) {
-    if (shape < 1.0) return static_cast<std::size_t>(4 * nodes);
-    if (shape < 3.0) return static_cast<std::size_t>(2 * nodes);
-    if (shape >= 20.0) return static_cast<std::size_t>((2 * nodes + 2) / 3);
-    return static_cast<std::size_t>(nodes);
+// A rule for E f(G), G ~ Gamma(shape, 1). The integrands here behave like
+// sqrt(G) near 0 (the slopes' standard errors go as 1 / sqrt(S)), which a
+// Gauss-Laguerre rule follows badly where a gamma of small shape has its
+// mass. Below shape 3 the range is therefore split at s = shape: on
+// [0, s] with G = s v^2 the integrand is smooth in v and the weight
+// v^(2 shape - 1) a Gauss-Jacobi one; beyond s, G = s + t is a Gauss-Laguerre
+// rule in t with the smooth factor (s + t)^(shape - 1). A gamma of large
+// shape is nearly normal and narrow, and fewer nodes do.
+GaussRule gamma_expectation_rule(double shape, int nodes) {
+    const auto base = static_cast<std::size_t>(nodes);
+    if (shape >= 20.0) return gamma_rule(shape, (2 * base + 2) / 3);
+    if (shape >= 3.0) return gamma_rule(shape, base);
+    const double split = shape;
+    GaussRule rule;
+    const std::size_t piece = (2 * base + 2) / 3;
+    const GaussRule near = beta_rule(2.0 * shape, 1.0, piece);
+    const double near_scale = std::pow(split, shape) / std::tgamma(shape + 1.0);
+    for (std::size_t i = 0; i < near.node.size(); ++i) {
+        const double v2 = near.node[i] * near.node[i];
+        rule.node.push_back(split * v2);
+        rule.weight.push_back(near.weight[i] * near_scale * std::exp(-split * v2));
+    }
+    const GaussRule far = gamma_rule(1.0, piece);
+    const double far_scale = std::exp(-split) / std::tgamma(shape);
+    for (std::size_t j = 0; j < far.node.size(); ++j) {
+        const double x = split + far.node[j];
+        rule.node.push_back(x);
+        rule.weight.push_back(far.weight[j] * far_scale * std::pow(x, shape - 1.0));
+    }
+    return rule;
 }
 
 // S_g as a rule for E f(S_g): the gamma distribution with S_g's exact mean
@@ -50,7 +73,7 @@ GaussRule sum_of_squares_rule(const SolvedGroup& g, int nodes) {
                           4.0 * (n - 2.0) * k3 * k3 / (n * m * m) + 8.0 * k2 * k2 * k2 / (m * m));
     const double shape = mean * mean / variance;
     const double scale = variance / mean;
-    GaussRule rule = gamma_rule(shape, nodes_for(shape, nodes));
+    GaussRule rule = gamma_expectation_rule(shape, nodes);
     // The monic Laguerre polynomials for x^(shape - 1) e^(-x):
     // p_(j+1) = (x - a_j) p_j - b_j p_(j-1), a_j = 2 j + shape, b_j = j (j + shape - 1).
     const double alpha = shape - 1.0;
@@ -73,8 +96,12 @@ GaussRule sum_of_squares_rule(const SolvedGroup& g, int nodes) {
 }  // namespace
 
 double t_quantile_upper(double df, double tail) {
-    const boost::math::students_t_distribution<double> t(df);
-    return boost::math::quantile(boost::math::complement(t, tail));
+    try {
+        const boost::math::students_t_distribution<double> t(df);
+        return boost::math::quantile(boost::math::complement(t, tail));
+    } catch (const std::exception&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 double design_power(const SolvedDesign& design) { return design_power(design, PowerRules{}); }
@@ -98,7 +125,7 @@ ConditionalPower::ConditionalPower(const SolvedDesign& solved, const PowerRules&
         critical_ = WelchCritical(n1, n2, tail);
         for (std::size_t g = 0; g < 2; ++g) {
             const double df = (g == 0 ? n1 : n2) - 2.0;
-            GaussRule c = gamma_rule(df / 2.0, nodes_for(df / 2.0, rules.chi_square));
+            GaussRule c = gamma_expectation_rule(df / 2.0, rules.chi_square);
             // a_g = sigma_g^2 chi^2 / (n_g - 2) / S_g, here without the 1 / S_g.
             for (double& x : c.node) x = solved.group[g].error_variance * 2.0 * x / df;
             chi_[g] = std::move(c);
@@ -106,7 +133,7 @@ ConditionalPower::ConditionalPower(const SolvedDesign& solved, const PowerRules&
         return;
     }
     t_crit_ = t_quantile_upper(df_, tail);
-    const GaussRule q = gamma_rule(df_ / 2.0, nodes_for(df_ / 2.0, rules.chi_square));
+    const GaussRule q = gamma_expectation_rule(df_ / 2.0, rules.chi_square);
     q_weight_ = q.weight;
     for (const double x : q.node) root_q_.push_back(std::sqrt(2.0 * x));
     // The pooled error variance per residual degree of freedom, over F.
@@ -185,7 +212,7 @@ double design_power(const SolvedDesign& solved, const PowerRules& rules) {
         }
         return std::clamp(power, 0.0, 1.0);
     } catch (const std::exception&) {
-        // Boost's t quantile refuses only what design_error already refuses.
+        // Only a failure to allocate the rules comes here.
         return std::numeric_limits<double>::quiet_NaN();
     }
 }

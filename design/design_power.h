@@ -18,20 +18,23 @@
 // sigma_2^2 (1 - F) (the second term for the two-sided test). Each of the
 // four expectations is a Gauss rule for its distribution.
 //
+// The Welch test takes the two chi-squares one by one, since its critical
+// value depends on their ratio (WelchCritical).
+//
 // Without restriction S_g = sigma_w^2 chi^2(n_g - 1) exactly. Under
 // truncation S_g is not closed form; it is taken as the gamma distribution
-// with S_g's exact mean and variance, (n - 1) v and
-// (n - 1) ((n - 1) mu_4 - (n - 3) v^2) / n from the truncated normal's
-// variance v and fourth central moment mu_4.
+// with S_g's exact mean and variance, tilted to S_g's exact third cumulant
+// (sum_of_squares_rule in the source gives the formulas).
 //
-// Error bound: the quadrature is converged to below 1e-6 for every design
-// with N <= 10^6 (checked against rules of twice the nodes); without
-// restriction that is the whole error. With restriction the moment-matched
-// S_g adds at most 3e-4 (measured against the conditional expectation over
-// simulated S_g for groups of 4 to 2000 cases at u down to .05); see
-// README.md for the table against simulation. With equal error variances and
-// equal slopes the power is alpha exactly (the t statistic is then t(N - 4)
-// whatever X is) and returned as such.
+// Error bound (README.md, "The design", has the validation table): the
+// quadrature is converged to 1e-6 for groups of 4 or more (rules of twice
+// the nodes agree); without restriction that is the whole error. The
+// moment-matched S_g adds at most about 2e-4 under restriction for groups of
+// 4 to 10 and less for larger ones (against the conditional expectation over
+// simulated S_g); for groups of 2 or 3 the error can reach .01. With equal
+// error variances and equal slopes the pooled test's power is alpha exactly
+// (its t is then t(N - 4) whatever X is) and returned as such. No exception
+// leaves these functions; a failure of Boost's t quantile gives NaN.
 #pragma once
 
 #include <array>
@@ -95,7 +98,8 @@ struct EffectSize {
 };
 EffectSize effect_size(const SolvedDesign& design);
 
-// The upper `tail` point of Student's t with `df` degrees of freedom.
+// The upper `tail` point of Student's t with `df` degrees of freedom, by
+// Boost.Math; NaN where Boost refuses (never for 0 < tail < 1, df >= 1).
 double t_quantile_upper(double df, double tail);
 
 }  // namespace tarnek::design
