@@ -27,13 +27,14 @@
 // (sum_of_squares_rule in the source gives the formulas).
 //
 // Error bound (README.md, "The design", has the validation table): the
-// quadrature is converged to 1e-6 for groups of 4 or more (rules of twice
-// the nodes agree); without restriction that is the whole error. The
-// moment-matched S_g adds at most about 2e-4 under restriction for groups of
-// 4 to 10 and less for larger ones (against the conditional expectation over
-// simulated S_g); for groups of 2 or 3 the error can reach .01. With equal
-// error variances and equal slopes the pooled test's power is alpha exactly
-// (its t is then t(N - 4) whatever X is) and returned as such. No exception
+// quadrature is converged to 2e-5 for every design and to 1e-6 for groups of
+// 4 or more (rules of twice the nodes agree); without restriction that is
+// the whole error. Under restriction the moment-matched S_g adds up to about
+// 1.5e-4 for groups of 3 or more and 6e-4 for groups of 2 (measured against
+// the conditional expectation over simulated S_g, 10^5 replications, for
+// groups of 2 to 150 at u = .05 to .6). With equal error variances and equal
+// slopes the pooled test's power is alpha exactly (its t is then t(N - 4)
+// whatever X is) and returned as such. No exception
 // leaves these functions; a failure of Boost's t quantile gives NaN.
 #pragma once
 
