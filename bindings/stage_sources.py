@@ -18,14 +18,11 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# Headers whose code lives in files of other names. The model's guarded step
-# table (estimator/power_model.cpp) is left out: it needs the window's
-# runtime, and the bindings use only the plain model.
+# Headers whose code lives in files of other names.
 IMPLEMENTED_BY = {
-    "estimator/power_model.h": ["estimator/power_steps.cpp", "estimator/unguarded_power_model.cpp"],
+    "estimator/model/power_model.h": ["estimator/model/checked_power.cpp"],
     "platform/standard_streams.h": ["platform/linux/standard_streams_linux.cpp"],
 }
-NOT_TAKEN = {"estimator/power_model.cpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
@@ -44,7 +41,7 @@ def closure(glue):
                 if (ROOT / same_name).is_file():
                     implementations = implementations + [same_name]
                 for source in implementations:
-                    if source not in taken and source not in NOT_TAKEN:
+                    if source not in taken:
                         taken.add(source)
                         pending.append(ROOT / source)
     return sorted(taken)

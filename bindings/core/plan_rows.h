@@ -12,8 +12,8 @@
 
 #include "bindings/core/result_table.h"
 #include "bindings/core/watched_work.h"
-#include "planner/checked.h"
-#include "planner/plan_inputs.h"
+#include "planner/inputs/checked.h"
+#include "planner/inputs/plan_inputs.h"
 
 namespace tarnek::bindings {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "planner/row_format.h"
+#include "planner/output/row_format.h"
 
 namespace tarnek::bindings {
 
@@ -34,7 +34,9 @@ struct ResultColumn {
     std::vector<signed char> flags;    // yes_no: 1 yes, 0 no
     std::vector<bool> present;         // whole, text, yes_no: false where missing
 
-    std::size_t size() const { return kind == ColumnKind::number ? numbers.size() : present.size(); }
+    std::size_t size() const {
+        return kind == ColumnKind::number ? numbers.size() : present.size();
+    }
 };
 
 class ResultTable {

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "planner/plan_inputs.h"
-#include "planner/plan_settings.h"
-#include "planner/typed_value.h"
+#include "planner/inputs/plan_inputs.h"
+#include "planner/inputs/plan_settings.h"
+#include "planner/inputs/typed_value.h"
 
 namespace tarnek::bindings {
 namespace {

@@ -3,9 +3,8 @@
 // as the shortest decimal that reads back to it, in the plain form a person
 // types ("0.3", "60", "100000", "0.00001": no exponent, whose "e-05" the prompt
 // would refuse for its leading zero), and that text goes through the numeric
-// prompt's entry check and the planner's range test for the input. So power(.3, .1, .2, 60, 60) in R or
-// Python computes on the very singles that typing .3, .1, .2, 60, 60 into the
-// window gives.
+// prompt's entry check and the planner's range test for the input. So power(.3, .1, .2, 60, 60) in
+// R or Python computes on the very singles that typing .3, .1, .2, 60, 60 into the window gives.
 //
 // Each argument is read element by element before the language recycles or
 // broadcasts it, so that a refusal names the element the caller wrote.
@@ -18,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "planner/checked.h"
-#include "planner/exact_decimal.h"
+#include "planner/inputs/checked.h"
+#include "planner/inputs/exact_decimal.h"
 
 namespace tarnek::bindings {
 

@@ -64,8 +64,8 @@ ArgumentKind kind_named(const std::string& kind, const std::string& name) {
 
 DoubleArray read_argument(const std::string& name, const std::string& kind,
                           const DoubleArray& values) {
-    const std::vector<double> read = value_of(
-        tarnek::bindings::read_argument(name, kind_named(kind, name), doubles(values), shape_of(values)));
+    const std::vector<double> read = value_of(tarnek::bindings::read_argument(
+        name, kind_named(kind, name), doubles(values), shape_of(values)));
     DoubleArray result(std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
     std::copy(read.begin(), read.end(), result.mutable_data());
     return result;
@@ -89,7 +89,8 @@ public:
         ++calls_;
         if (calls_ < 3 || total == 0) return;  // the first 0.3 s: nothing
         py::gil_scoped_acquire gil;
-        const int percent = static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total));
+        const int percent =
+            static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total));
         PySys_WriteStderr("\rtarnek: %3d%%", percent);
         shown_ = true;
     }
@@ -124,7 +125,8 @@ py::list columns_of(const Checked<PlanResult>& checked) {
             case ColumnKind::text: {
                 py::list texts;
                 for (std::size_t i = 0; i < column.texts.size(); ++i)
-                    texts.append(column.present[i] ? py::object(py::str(column.texts[i])) : py::none());
+                    texts.append(column.present[i] ? py::object(py::str(column.texts[i]))
+                                                   : py::none());
                 values = texts;
                 break;
             }
@@ -163,7 +165,9 @@ py::list run_verb(const Verb& verb, bool progress) {
     Watcher watcher;
     watcher.interrupted = interrupt_pending;
     if (progress)
-        watcher.progress = [&line](std::uint64_t done, std::uint64_t total) { line.show(done, total); };
+        watcher.progress = [&line](std::uint64_t done, std::uint64_t total) {
+            line.show(done, total);
+        };
     std::optional<Checked<PlanResult>> result;
     {
         py::gil_scoped_release released;
@@ -175,7 +179,8 @@ py::list run_verb(const Verb& verb, bool progress) {
 
 py::list power_rows(const std::vector<std::optional<DoubleArray>>& inputs) {
     const InputColumns columns = input_columns(inputs);
-    return run_verb([&](const Watcher& w) { return tarnek::bindings::power_rows(columns, w); }, false);
+    return run_verb([&](const Watcher& w) { return tarnek::bindings::power_rows(columns, w); },
+                    false);
 }
 
 py::list sample_size_rows(const std::vector<std::optional<DoubleArray>>& inputs,

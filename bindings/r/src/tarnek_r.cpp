@@ -30,9 +30,7 @@ SEXP refusal_of(const Refusal& refusal) {
     return message;
 }
 
-ArgumentShape shape_of(R_xlen_t length) {
-    return {{static_cast<std::size_t>(length)}, 1};
-}
+ArgumentShape shape_of(R_xlen_t length) { return {{static_cast<std::size_t>(length)}, 1}; }
 
 Checked<ArgumentKind> kind_named(const std::string& kind, const std::string& name) {
     if (kind == "input") return tarnek::bindings::input_kind(name);
@@ -56,10 +54,12 @@ public:
         ++calls_;
         if (calls_ < 3 || total == 0) return;  // the first 0.3 s: nothing
         const auto width = 40;
-        const auto filled = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * width);
+        const auto filled =
+            static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * width);
         std::string bar(static_cast<std::size_t>(filled), '=');
         bar.resize(width, ' ');
-        REprintf("\r|%s| %3d%%", bar.c_str(), static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total)));
+        REprintf("\r|%s| %3d%%", bar.c_str(),
+                 static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total)));
         shown_ = true;
     }
     ~ProgressBar() {
@@ -75,7 +75,9 @@ Watcher watcher_for(ProgressBar* bar) {
     Watcher watcher;
     watcher.interrupted = interrupt_pending;
     if (bar != nullptr)
-        watcher.progress = [bar](std::uint64_t done, std::uint64_t total) { bar->show(done, total); };
+        watcher.progress = [bar](std::uint64_t done, std::uint64_t total) {
+            bar->show(done, total);
+        };
     return watcher;
 }
 
@@ -145,7 +147,8 @@ InputColumns input_columns(const Rcpp::List& inputs) {
     InputColumns columns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         SEXP column = inputs[static_cast<R_xlen_t>(i)];
-        if (!Rf_isNull(column)) columns[i] = {REAL(column), static_cast<std::size_t>(XLENGTH(column))};
+        if (!Rf_isNull(column))
+            columns[i] = {REAL(column), static_cast<std::size_t>(XLENGTH(column))};
     }
     return columns;
 }
