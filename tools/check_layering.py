@@ -30,6 +30,12 @@ LIBRARIES = {
     "planner/run": ["planner/output", "planner/inputs", "design", "estimator/model", "platform"],
     "planner/cli": ["planner/run", "planner/output", "planner/inputs", "design", "estimator/model",
                     "console"],
+    # The R package and the Python module: their core stands on the planner
+    # below its command line; the glue of each language on the core.
+    "bindings/core": ["planner/run", "planner/output", "planner/inputs", "design",
+                      "estimator/model"],
+    "bindings/r": ["bindings/core", "planner/inputs"],
+    "bindings/python": ["bindings/core", "planner/inputs"],
 }
 
 # System headers that only one library may include.
