@@ -229,7 +229,7 @@ Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& re
             return Refusal{"--n " + std::to_string(n) +
                            " leaves a group below 2 with this share of group 1"};
         const PowerInputs inputs = with_groups(setting.inputs, *groups);
-        CurvePoint point{n, estimate_power_unguarded(inputs), std::nullopt};
+        CurvePoint point{n, estimate_checked_power(inputs), std::nullopt};
         if (request.simulation && simulated_at(line.points.size(), request.totals.size())) {
             const Checked<SimulatedPoint> simulated =
                 simulated_point(inputs, n, *request.simulation);

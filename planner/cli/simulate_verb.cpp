@@ -128,7 +128,7 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
         }
         const design::SimulationPlan plan = design::make_simulation_plan(*solution.solved);
         const SimulationResult result{row.inputs.value(),
-                                      estimate_power_unguarded(row.inputs.value()),
+                                      estimate_checked_power(row.inputs.value()),
                                       watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
         if (row_format == nullptr) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/exact_decimal.h"
 
 namespace tarnek::planner {

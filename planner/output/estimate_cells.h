@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {

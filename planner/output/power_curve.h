@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 
 namespace tarnek::planner {

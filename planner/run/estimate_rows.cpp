@@ -64,7 +64,7 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
                 }
                 cells.clear();
                 append_estimate_cells(cells, inputs.value(),
-                                      estimate_power_unguarded(inputs.value()));
+                                      estimate_checked_power(inputs.value()));
                 format.append_row(out.data, cells);
             }
         },

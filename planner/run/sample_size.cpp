@@ -16,7 +16,7 @@ SampleSizeAnswer find_sample_size(const SampleSizeQuestion& question) {
         const std::optional<GroupSizes> groups = split_total(question.share1, n);
         if (!groups) continue;
         const SizedEstimate here{n, *groups,
-                                 estimate_power_unguarded(with_groups(question.inputs, *groups))};
+                                 estimate_checked_power(with_groups(question.inputs, *groups))};
         const float bound = bound_of(here.estimate, question.by);
         if (last && bound < bound_of(last->estimate, question.by)) {
             if (!answer.first_fall) answer.first_fall = n;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/exact_decimal.h"
 #include "planner/inputs/group_sizes.h"
 #include "planner/inputs/plan_settings.h"
