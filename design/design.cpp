@@ -10,7 +10,7 @@
 
 #include <boost/math/tools/toms748_solve.hpp>
 
-#include "design/design_power.h"
+#include "design/student_t.h"
 #include "design/truncated_normal.h"
 #include "design/truncation.h"
 

@@ -7,9 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include <boost/math/distributions/students_t.hpp>
-
 #include "design/gauss_rule.h"
+#include "design/student_t.h"
 #include "design/welch_critical.h"
 
 namespace tarnek::design {
@@ -94,15 +93,6 @@ GaussRule sum_of_squares_rule(const SolvedGroup& g, int nodes) {
 }
 
 }  // namespace
-
-double t_quantile_upper(double df, double tail) {
-    try {
-        const boost::math::students_t_distribution<double> t(df);
-        return boost::math::quantile(boost::math::complement(t, tail));
-    } catch (const std::exception&) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-}
 
 double design_power(const SolvedDesign& design) { return design_power(design, PowerRules{}); }
 

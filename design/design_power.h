@@ -99,8 +99,4 @@ struct EffectSize {
 };
 EffectSize effect_size(const SolvedDesign& design);
 
-// The upper `tail` point of Student's t with `df` degrees of freedom, by
-// Boost.Math; NaN where Boost refuses (never for 0 < tail < 1, df >= 1).
-double t_quantile_upper(double df, double tail);
-
 }  // namespace tarnek::design

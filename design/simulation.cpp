@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "design/design_power.h"
 #include "design/portable_math.h"
+#include "design/student_t.h"
 #include "design/truncated_normal.h"
 
 namespace tarnek::design {

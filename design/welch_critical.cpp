@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "design/design_power.h"
 #include "design/portable_math.h"
+#include "design/student_t.h"
 
 namespace tarnek::design {
 
