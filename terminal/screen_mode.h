@@ -10,12 +10,16 @@
 // terminal still in full-screen mode.
 #pragma once
 
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 
 namespace tarnek {
 
 // Never returns. Falls back to line mode when terminfo does not know the
 // terminal.
 [[noreturn]] void run_screen_mode(ProgramRoutine program);
+
+// False where full-screen mode is not built (Windows: no curses there), so
+// that run_screen_mode says so and runs line mode.
+bool screen_mode_built();
 
 }  // namespace tarnek

@@ -17,6 +17,9 @@ constexpr std::string_view usage =
     "TARNEK in a terminal: the 80 x 25 page in full-screen mode, or plain lines\n"
     "with --plain (also when standard input or output is not a terminal).\n";
 
+constexpr const char* line_mode_only =
+    "This build has no full-screen mode: it always runs in line mode.\n";
+
 enum class Mode { screen, plain };
 
 Mode mode_from(int argc, char** argv) {
@@ -27,6 +30,7 @@ Mode mode_from(int argc, char** argv) {
             mode = Mode::plain;
         } else if (argument == "--help") {
             std::fwrite(usage.data(), 1, usage.size(), stdout);
+            if (!screen_mode_built()) std::fputs(line_mode_only, stdout);
             platform::end_process(0);
         } else if (argument == "--version") {
             std::puts("tarnek-term " TARNEK_VERSION);
@@ -43,15 +47,9 @@ Mode mode_from(int argc, char** argv) {
 
 }  // namespace
 
-void end_without_threads(const std::exception& failure) {
-    std::fprintf(stderr, "tarnek-term: a thread could not be started: %s\n", failure.what());
-    platform::end_process(1);
-}
-
 void run_terminal_host(int argc, char** argv, ProgramRoutine program) {
     const Mode mode = mode_from(argc, argv);
-    create_host_records();
-    note_program(argc, argv);
+    prepare_host(argc, argv);
     if (mode == Mode::plain) run_line_mode(program);
     run_screen_mode(program);
 }
