@@ -15,9 +15,11 @@
 #include "planner/output/estimate_cells.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
+#include "planner/output/row_layout.h"
 #include "planner/output/window_lines.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
+#include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
 #include "planner/run/sample_size.h"
 #include "planner/run/sample_size_cells.h"
@@ -118,12 +120,13 @@ struct NRowResult {
 };
 
 // The rows of answers in the chosen form: in text the sentences (after a line
-// of the inputs for rows of a file), else the row format's cells.
+// of the inputs for rows of a file), else the layout's cells.
 class NOutput {
 public:
-    explicit NOutput(OutputFormat format)
+    NOutput(OutputFormat format, RowLayout layout)
         : text_(format == OutputFormat::text),
-          rows_(make_row_format(format, sample_size_columns())) {}
+          layout_(std::move(layout)),
+          rows_(make_row_format(format, layout_.columns())) {}
 
     void begin() const {
         if (!text_) write_out(rows_->begin());
@@ -136,26 +139,44 @@ public:
         write_err(chunk.messages);
     }
 
-    // Called on worker threads: touches only `out`.
-    void append(ChunkText& out, const NRowResult& result, const std::string& where,
-                bool name_inputs) const {
+    // Called on worker threads: touches only `out`. `row` is the file's row,
+    // if the question came from one.
+    void append(ChunkText& out, const NRowResult& result, const CsvRow* row,
+                const std::string& where) const {
         if (!result.answer.reached) {
             out.messages += "tarnek-plan: " + where + unreached_message(result.question);
             ++out.unreached_rows;
         }
         if (text_) {
-            if (name_inputs) out.data += inputs_line(result.question.inputs);
-            if (result.answer.reached || name_inputs)
+            if (row != nullptr) out.data += inputs_line(result.question.inputs);
+            if (result.answer.reached || row != nullptr)
                 out.data += answer_text(result.question, result.answer);
             return;
         }
+        std::vector<Cell> answer;
+        append_answer_cells(answer, result.question, result.answer);
         std::vector<Cell> cells;
-        append_answer_cells(cells, result.question, result.answer);
+        layout_.assemble(cells, answer, row, "");
+        rows_->append_row(out.data, cells);
+    }
+
+    // A row of the file that has no question: NA, with the reason.
+    void append_failed(ChunkText& out, const CsvRow& row, const std::string& where,
+                       const std::string& message) const {
+        out.messages += "tarnek-plan: " + message + "\n";
+        ++out.failed_rows;
+        if (text_) {
+            out.data += "Error: " + message + "\n";
+            return;
+        }
+        std::vector<Cell> cells;
+        layout_.assemble(cells, layout_.failed_cells(), &row, row_reason(message, where));
         rows_->append_row(out.data, cells);
     }
 
 private:
     bool text_;
+    RowLayout layout_;
     std::unique_ptr<RowFormat> rows_;
     bool first_written_ = false;
 };
@@ -166,31 +187,40 @@ struct NTally {
     std::size_t unreached = 0;
 };
 
-Checked<NTally> answer_command_line(const NOptions& options, NOutput& output) {
+int tally_status(const NTally& tally) {
+    if (tally.failed > 0) return status_code(ExitStatus::rows_failed);
+    if (tally.unreached > 0) return status_code(ExitStatus::not_reachable);
+    return status_code(ExitStatus::done);
+}
+
+int answer_command_line(const NOptions& options, OutputFormat format) {
     const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, group_inputs);
-    if (!inputs.ok()) return inputs.refusal();
+    if (!inputs.ok()) return refuse(inputs.refusal());
     const Checked<SampleSizeQuestion> question =
         make_question(options, inputs.value(),
                       [](std::string_view) { return std::optional<std::string_view>(); });
-    if (!question.ok()) return question.refusal();
+    if (!question.ok()) return refuse(question.refusal());
+    NOutput output(format, RowLayout(sample_size_columns()));
+    output.begin();
     ChunkText out;
-    output.append(out, {question.value(), find_sample_size(question.value())}, "", false);
+    output.append(out, {question.value(), find_sample_size(question.value())}, nullptr, "");
     output.write(out);
-    return NTally{1, 0, out.unreached_rows};
+    output.end(1);
+    return tally_status({1, 0, out.unreached_rows});
 }
 
 // A setting may come from its option or from a column, not from both.
-std::optional<Refusal> setting_given_twice(const NOptions& options, const FileColumns& file) {
+std::optional<Refusal> setting_given_twice(const NOptions& options, const FileColumns& file,
+                                           const std::string& name) {
     for (std::size_t i = 0; i < setting_columns.size(); ++i)
         if (file.column(setting_columns[i]) && options.given[i]->count() > 0)
             return Refusal{std::string(setting_options[i]) + " and the column " +
-                           std::string(setting_columns[i]) + " of " +
-                           options.inputs.texts.from_file.value_or("") +
+                           std::string(setting_columns[i]) + " of " + name +
                            " give the same setting twice"};
     return std::nullopt;
 }
 
-// One row of the file: its question, or the message why it has none.
+// One row of the file: its answer, or the row that says why it has none.
 void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& row,
                 const NOutput& output, ChunkText& out) {
     const Checked<PowerInputs> inputs = file.inputs(row);
@@ -198,58 +228,52 @@ void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& 
         inputs.ok() ? make_question(options, inputs.value(),
                                     [&](std::string_view name) { return file.text(row, name); })
                     : Checked<SampleSizeQuestion>(inputs.refusal());
+    const std::string where = file.where(row);
     if (!question.ok()) {
         const std::string& message = question.message();
-        const bool placed = message.rfind(file.where(row), 0) == 0;
-        out.messages += "tarnek-plan: " + (placed ? "" : file.where(row)) + message + "\n";
-        ++out.failed_rows;
+        const bool placed = message.rfind(where, 0) == 0;
+        output.append_failed(out, row, where, placed ? message : where + message);
         return;
     }
-    output.append(out, {question.value(), find_sample_size(question.value())}, file.where(row),
-                  true);
+    output.append(out, {question.value(), find_sample_size(question.value())}, &row, where);
 }
 
-Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
-    const Checked<CsvTable> table = read_csv_file(options.inputs.texts.from_file.value_or(""));
-    if (!table.ok()) return table.refusal();
-    const Checked<FileColumns> columns =
-        FileColumns::make(table.value(), options.inputs.texts, setting_columns, group_inputs);
-    if (!columns.ok()) return columns.refusal();
-    if (const std::optional<Refusal> twice = setting_given_twice(options, columns.value()))
-        return *twice;
+int answer_file(const NOptions& options, OutputFormat format) {
+    Checked<FileSource> source =
+        open_file_source(options.inputs.texts, setting_columns, group_inputs);
+    if (!source.ok()) return refuse(source.refusal());
+    const FileColumns& columns = source.value().columns;
+    if (const std::optional<Refusal> twice =
+            setting_given_twice(options, columns, source.value().reader.name()))
+        return refuse(*twice);
 
-    const std::vector<CsvRow>& rows = table.value().rows;
+    NOutput output(format, RowLayout(sample_size_columns(), columns.header(), columns.carried()));
+    output.begin();
     NTally tally;
-    Progress progress(rows.size());
-    run_in_order(
-        rows.size(), 1, worker_count(options.inputs.threads),
-        [&](std::size_t first, std::size_t last, ChunkText& out) {
-            for (std::size_t i = first; i < last; ++i)
-                answer_row(options, columns.value(), rows[i], output, out);
-        },
+    Progress progress(0);
+    const Checked<std::size_t> rows = stream_file_rows(
+        source.value().reader, worker_count(options.inputs.threads), 1,
+        [&](const CsvRow& row, ChunkText& out) { answer_row(options, columns, row, output, out); },
         [&](const ChunkText& chunk, std::size_t rows_done) {
             output.write(chunk);
             tally.failed += chunk.failed_rows;
             tally.unreached += chunk.unreached_rows;
             progress.update(rows_done);
         });
-    tally.rows = rows.size() - tally.failed;
-    return tally;
+    if (!rows.ok()) {
+        write_err("tarnek-plan: " + rows.message() + "\n");
+        return status_code(ExitStatus::rows_failed);
+    }
+    tally.rows = rows.value();
+    output.end(tally.rows);
+    return tally_status(tally);
 }
 
 int run_n(const NOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    NOutput output(format.value());
-    output.begin();
-    const Checked<NTally> tally = options.inputs.texts.has_from()
-                                      ? answer_file(options, output)
-                                      : answer_command_line(options, output);
-    if (!tally.ok()) return refuse(tally.refusal());
-    output.end(tally.value().rows);
-    if (tally.value().failed > 0) return status_code(ExitStatus::rows_failed);
-    if (tally.value().unreached > 0) return status_code(ExitStatus::not_reachable);
-    return status_code(ExitStatus::done);
+    return options.inputs.texts.has_from() ? answer_file(options, format.value())
+                                           : answer_command_line(options, format.value());
 }
 
 }  // namespace

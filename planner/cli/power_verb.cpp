@@ -19,9 +19,8 @@ namespace {
 std::unique_ptr<RowFormat> power_format(OutputFormat format,
                                         std::span<const std::string_view> columns,
                                         bool name_inputs) {
-    return format == OutputFormat::text
-               ? make_window_lines_format(columns, name_inputs)
-               : make_row_format(format, {columns.begin(), columns.end()});
+    return format == OutputFormat::text ? make_window_lines_format(columns, name_inputs)
+                                        : make_row_format(format, {columns.begin(), columns.end()});
 }
 
 int run_power(const InputOptions& options) {

@@ -85,9 +85,7 @@ Checked<bool> CsvReader::read_header() {
     return true;
 }
 
-std::optional<CsvRow> CsvReader::next() {
-    return read_row(header_.size() + 1);
-}
+std::optional<CsvRow> CsvReader::next() { return read_row(header_.size() + 1); }
 
 // One record: fields until a line end outside quotes, or the end of the file.
 // Blank lines are skipped. At most `most_fields` fields are kept.

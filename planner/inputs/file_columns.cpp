@@ -7,9 +7,9 @@ namespace {
 
 // Columns that our own outputs write and that a --from file may therefore
 // carry without their being inputs.
-constexpr auto output_columns = std::to_array<std::string_view>(
-    {"power", "lower", "upper", "target", "by", "share1", "n", "max_n", "monotone",
-     "power_before", "lower_before", "error"});
+constexpr auto output_columns =
+    std::to_array<std::string_view>({"power", "lower", "upper", "target", "by", "share1", "n",
+                                     "max_n", "monotone", "power_before", "lower_before", "error"});
 
 bool contains(std::span<const std::size_t> list, std::size_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();

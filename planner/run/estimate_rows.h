@@ -33,8 +33,7 @@ using FormatMaker =
 
 // Every row of the --from file, streamed; returns the exit status (2 when the
 // file or its header is refused before anything is written).
-int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format,
-                         unsigned threads);
+int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads);
 
 // Writes formatted rows to stdout, dropping the format's leading separator
 // before the first row of the output.

@@ -13,8 +13,8 @@ int finished_status(int status) {
     const std::optional<std::string> failure = finish_output();
     if (!failure) return status;
     write_err("tarnek-plan: " + *failure + "\n");
-    return status == status_code(ExitStatus::interrupted) ? status
-                                                          : status_code(ExitStatus::rows_failed);
+    // A stop by a signal keeps its status (130, 143).
+    return status > 128 ? status : status_code(ExitStatus::rows_failed);
 }
 
 }  // namespace tarnek::planner

@@ -11,6 +11,7 @@ enum class ExitStatus : int {
     usage_error = 2,    // bad options or inputs; nothing was computed
     not_reachable = 3,  // a target power is not reached up to the largest N
     interrupted = 130,  // stopped by Ctrl+C (128 + SIGINT, as shells report it)
+    terminated = 143,   // simulate stopped by SIGTERM (128 + SIGTERM)
 };
 
 inline int status_code(ExitStatus status) { return static_cast<int>(status); }

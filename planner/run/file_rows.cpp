@@ -39,7 +39,9 @@ Checked<std::size_t> stream_file_rows(CsvReader& reader, unsigned threads, std::
             [&](std::size_t first, std::size_t last, ChunkText& out) {
                 for (std::size_t i = first; i < last; ++i) produce(batch[i], out);
             },
-            [&](const ChunkText& chunk, std::size_t rows_done) { consume(chunk, done + rows_done); });
+            [&](const ChunkText& chunk, std::size_t rows_done) {
+                consume(chunk, done + rows_done);
+            });
         done += batch.size();
         if (output_failed()) break;
     }

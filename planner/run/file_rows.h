@@ -37,8 +37,7 @@ using FileRowProducer = std::function<void(const CsvRow& row, ChunkText& out)>;
 // `consume` sees each chunk with the rows done so far. Returns the number of
 // rows, or the file's read error.
 Checked<std::size_t> stream_file_rows(CsvReader& reader, unsigned threads, std::size_t chunk_rows,
-                                      const FileRowProducer& produce,
-                                      const ChunkConsumer& consume);
+                                      const FileRowProducer& produce, const ChunkConsumer& consume);
 
 // The reason for a row's error column: its message without the "FILE:LINE: "
 // the message on stderr starts with.

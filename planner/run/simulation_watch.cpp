@@ -10,15 +10,20 @@
 namespace tarnek::planner {
 namespace {
 
-// The process-wide stop request of a simulation. Written only by the SIGINT
-// handler, read by the simulation's workers and the main thread; relaxed
-// both ways, since it only asks the workers to stop and carries no data.
+// The process-wide stop request of a simulation and the signal that made it.
+// Written only by the handler, read by the simulation's workers and the main
+// thread; relaxed both ways, since they only ask the workers to stop and
+// carry no data.
 std::atomic<bool> stop_requested{false};
+std::atomic<int> stop_signal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free int");
 
-extern "C" void on_interrupt(int) {
+extern "C" void on_interrupt(int signal) {
+    stop_signal.store(signal, std::memory_order_relaxed);
     stop_requested.store(true, std::memory_order_relaxed);
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 constexpr auto quiet_start = std::chrono::seconds(1);
@@ -26,9 +31,19 @@ constexpr auto update_interval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-void catch_interrupt() { std::signal(SIGINT, on_interrupt); }
+void catch_interrupt() {
+    std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
+}
 
 bool interrupt_requested() { return stop_requested.load(std::memory_order_relaxed); }
+
+std::string_view stop_reason() {
+    return stop_signal.load(std::memory_order_relaxed) == SIGTERM ? "stopped by SIGTERM"
+                                                                  : "stopped by Ctrl+C";
+}
+
+int stop_status() { return 128 + stop_signal.load(std::memory_order_relaxed); }
 
 SimulationWatch::SimulationWatch(std::size_t rows, std::uint64_t replications_per_row)
     : rows_(rows),
@@ -36,14 +51,23 @@ SimulationWatch::SimulationWatch(std::size_t rows, std::uint64_t replications_pe
       enabled_(platform::error_stream_is_terminal()),
       start_(Clock::now()) {}
 
-SimulationWatch::~SimulationWatch() {
-    if (shown_) std::fprintf(stderr, "\r%70s\r", "");
+SimulationWatch::~SimulationWatch() { wipe(); }
+
+void SimulationWatch::wipe() {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r%78s\r", "");
+    std::fflush(stderr);
+    shown_ = false;
 }
 
 void SimulationWatch::show(std::size_t row, std::uint64_t done) {
     if (Clock::now() - start_ < quiet_start) return;
     shown_ = true;
-    if (rows_ > 1) {
+    if (rows_ == 0) {
+        std::fprintf(stderr, "\rtarnek-plan: row %zu, %llu of %llu replications   ", row + 1,
+                     static_cast<unsigned long long>(done),
+                     static_cast<unsigned long long>(replications_));
+    } else if (rows_ > 1) {
         std::fprintf(stderr, "\rtarnek-plan: row %zu of %zu, %llu of %llu replications   ", row + 1,
                      rows_, static_cast<unsigned long long>(done),
                      static_cast<unsigned long long>(replications_));
