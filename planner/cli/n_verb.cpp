@@ -20,6 +20,7 @@
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
 #include "planner/run/sample_size.h"
+#include "planner/run/sample_size_cells.h"
 
 namespace tarnek::planner {
 namespace {
@@ -38,13 +39,6 @@ struct NOptions {
 constexpr auto setting_options =
     std::to_array<std::string_view>({"--target", "--by", "--share1", "--max-n"});
 static_assert(setting_options.size() == setting_columns.size(), "one option per setting");
-
-std::vector<std::string_view> n_columns() {
-    std::vector<std::string_view> columns = estimate_columns();
-    columns.insert(columns.end(),
-                   {"target", "by", "n", "power_before", "lower_before", "monotone"});
-    return columns;
-}
 
 // One question: the inputs, then each setting from its column, its option or
 // its default. `column_text` gives a setting's column text, or nothing.
@@ -75,32 +69,6 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerIn
     question.share1 = share.value();
     question.max_n = max_n.value();
     return question;
-}
-
-void append_answer_cells(std::vector<Cell>& cells, const SampleSizeQuestion& question,
-                         const SampleSizeAnswer& answer) {
-    constexpr float na = std::numeric_limits<float>::quiet_NaN();
-    if (answer.reached) {
-        append_estimate_cells(cells, with_groups(question.inputs, answer.reached->groups),
-                              answer.reached->estimate);
-    } else {
-        PowerInputs inputs = question.inputs;
-        inputs.n_group1 = na;
-        inputs.n_group2 = na;
-        append_estimate_cells(cells, inputs, {na, na, na});
-    }
-    cells.emplace_back(question.target);
-    cells.emplace_back(bound_name(question.by));
-    if (answer.reached)
-        cells.emplace_back(answer.reached->n);
-    else
-        cells.emplace_back(na);
-    cells.emplace_back(answer.previous ? answer.previous->estimate.power : na);
-    cells.emplace_back(answer.previous ? answer.previous->estimate.lower : na);
-    if (answer.reached)
-        cells.emplace_back(std::string_view(answer.first_fall ? "no" : "yes"));
-    else
-        cells.emplace_back(na);
 }
 
 std::string sized_line(const SizedEstimate& sized) {
@@ -154,7 +122,8 @@ struct NRowResult {
 class NOutput {
 public:
     explicit NOutput(OutputFormat format)
-        : text_(format == OutputFormat::text), rows_(make_row_format(format, n_columns())) {}
+        : text_(format == OutputFormat::text),
+          rows_(make_row_format(format, sample_size_columns())) {}
 
     void begin() const {
         if (!text_) write_out(rows_->begin());
