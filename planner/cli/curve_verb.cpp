@@ -117,14 +117,15 @@ bool simulated_at(std::size_t i, std::size_t count) {
 
 Checked<SimulatedPoint> simulated_point(const PowerInputs& inputs, std::int64_t n,
                                         const CurveSimulation& simulation) {
-    const design::SimulationDesign design{
-        inputs.r_xy_group1, inputs.r_xy_group2, inputs.r_xz,           inputs.n_group1,
-        inputs.n_group2,    inputs.sd_x_sample, inputs.sd_x_population};
-    if (auto error = design::simulation_design_error(design, simulated_alpha))
-        return Refusal{"--simulate at N = " + std::to_string(n) + ": " + *error};
+    const design::Design design{inputs.r_xy_group1,     inputs.r_xy_group2, inputs.r_xz,
+                                inputs.n_group1,        inputs.n_group2,    inputs.sd_x_sample,
+                                inputs.sd_x_population, simulated_alpha,    2};
+    const design::DesignSolution solution = design::solve_design(design);
+    if (!solution.solved)
+        return Refusal{"--simulate at N = " + std::to_string(n) + ": " + solution.error};
     const design::SimulationCounts counts =
-        design::run_simulation(design::make_simulation_plan(design, simulated_alpha),
-                               simulation.seed, simulation.reps, simulation.threads);
+        design::run_simulation(design::make_simulation_plan(*solution.solved), simulation.seed,
+                               simulation.reps, simulation.threads);
     const design::ProportionInterval interval =
         design::wilson_interval(counts.rejections, counts.replications);
     return SimulatedPoint{static_cast<float>(interval.estimate), static_cast<float>(interval.lower),

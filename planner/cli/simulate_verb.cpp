@@ -55,9 +55,16 @@ Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
     return settings;
 }
 
-design::SimulationDesign design_of(const PowerInputs& inputs) {
-    return {inputs.r_xy_group1, inputs.r_xy_group2, inputs.r_xz,           inputs.n_group1,
-            inputs.n_group2,    inputs.sd_x_sample, inputs.sd_x_population};
+design::Design design_of(const PowerInputs& inputs, double alpha) {
+    return {inputs.r_xy_group1,
+            inputs.r_xy_group2,
+            inputs.r_xz,
+            inputs.n_group1,
+            inputs.n_group2,
+            inputs.sd_x_sample,
+            inputs.sd_x_population,
+            alpha,
+            2};
 }
 
 // On the command line every design must be one that can be simulated
@@ -70,8 +77,8 @@ Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& opt
     std::vector<SimulationRow> rows;
     for (std::size_t r = 0; r < grid.value().row_count(); ++r) {
         const PowerInputs inputs = grid.value().row(r);
-        if (auto error = design::simulation_design_error(design_of(inputs), alpha))
-            return Refusal{*error};
+        const design::DesignSolution solution = design::solve_design(design_of(inputs, alpha));
+        if (!solution.solved) return Refusal{solution.error};
         rows.push_back({inputs, ""});
     }
     return rows;
@@ -112,13 +119,14 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
             ++tally.failed;
             continue;
         }
-        const design::SimulationDesign design = design_of(row.inputs.value());
-        if (auto error = design::simulation_design_error(design, settings.alpha)) {
-            write_err("tarnek-plan: " + row.where + *error + "\n");
+        const design::DesignSolution solution =
+            design::solve_design(design_of(row.inputs.value(), settings.alpha));
+        if (!solution.solved) {
+            write_err("tarnek-plan: " + row.where + solution.error + "\n");
             ++tally.failed;
             continue;
         }
-        const design::SimulationPlan plan = design::make_simulation_plan(design, settings.alpha);
+        const design::SimulationPlan plan = design::make_simulation_plan(*solution.solved);
         const SimulationResult result{row.inputs.value(),
                                       estimate_power_unguarded(row.inputs.value()),
                                       watch.run(plan, settings.seed, settings.threads, r)};
@@ -151,18 +159,16 @@ int interrupted_status(const SimulationTally& tally, std::size_t rows, std::uint
 
 // The help's account of what is simulated.
 std::string simulated_design_text() {
-    return R"(The simulated design (u = sd-sample / sd-population):
-  Group g (1, 2) has n_g cases; Z = 0 in group 1 and 1 in group 2; p_g = n_g / N.
-  Before range restriction X within each group is normal with SD
-  s_w = sd-population * sqrt(1 - rxz^2); the group means differ by
-  rxz * sd-population / sqrt(p1 * p2), so that in the whole population X has
-  SD sd-population and correlates rxz with Z.
-  Y = r_g * (X - mu_g) / s_w + sqrt(1 - r_g^2) * e, e standard normal: within
-  group g, X and Y correlate r_g.
-  Range restriction: with u < 1 only cases with |X - mu_g| <= c * s_w are
-  kept, c being the point at which a truncated standard normal has SD u;
-  cases are drawn until each group is full. u = 1: no restriction; u > 1
-  (range enhancement) and u <= 0 are not simulated.
+    return R"(The simulated design (README.md, "The design"; u = sd-sample / sd-population):
+  Groups of fixed sizes n1, n2; Z = 0 in group 1 and 1 in group 2;
+  p_g = n_g / N. Before selection X in group g is normal with SD s_w and
+  mean -p2 * d (group 1) or p1 * d (group 2), s_w^2 + p1 p2 d^2 =
+  sd-population^2. With u < 1 only cases with |X| <= c are kept (range
+  restriction on the complete sample), d and c solved so that the selected
+  sample has SD(X) = sd-sample and corr(X, Z) = rxz; cases are drawn until
+  each group is full. u = 1: no restriction; u > 1 (range enhancement) and
+  u <= 0 are errors.
+  Y = r_g * (X - mu_g) / s_w + sqrt(1 - r_g^2) * e, e standard normal.
   Each replication fits Y ~ X + Z + X*Z by least squares and tests the X*Z
   coefficient two-sided with N - 4 degrees of freedom at --alpha. Simulated
   power = share of replications that reject, with its 95% Wilson interval.
