@@ -67,7 +67,7 @@ double design_power(const SolvedDesign& solved, const PowerRules& rules) {
     // The pooled error variance per residual degree of freedom, over F.
     GaussRule lambda;
     if (var1 == var2 || n1 == 2.0 || n2 == 2.0) {
-        lambda.node = {n1 == 2.0 ? var2 : (n2 == 2.0 ? var1 : var1)};
+        lambda.node = {n1 == 2.0 ? var2 : var1};  // n2 == 2, or both variances equal
         lambda.weight = {1.0};
     } else {
         lambda =

@@ -3,8 +3,9 @@
 // Ctrl+Break, Alt+F4, Alt+Enter) and push every other key into the KeyBuffer.
 //
 // One lock serialises all calls; they come from the window thread, from the
-// start-up seeding of held modifiers, and (noting lock states only) from the
-// supervisor's lock-key refresh.
+// start-up seeding of held keys, and from the supervisor's lock-key refresh
+// (which notes lock states, and replays the toggles of a lock key the window
+// does not deliver).
 #pragma once
 
 #include "platform/key_input.h"

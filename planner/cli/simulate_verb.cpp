@@ -111,7 +111,7 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
             continue;
         }
         const design::SimulationPlan plan = design::make_simulation_plan(*solution.solved);
-        const PowerEstimate model = estimate_power_unguarded(row.inputs.value());
+        const PowerEstimate model = estimate_checked_power(row.inputs.value());
         const SimulationResult result{
             row.inputs.value(),
             point_result(row.inputs.value(), model,

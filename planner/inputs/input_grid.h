@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/group_axis.h"
 #include "planner/inputs/group_sizes.h"

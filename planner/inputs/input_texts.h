@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/plan_inputs.h"
 #include "planner/inputs/typed_value.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/typed_value.h"
 
 namespace tarnek::planner {

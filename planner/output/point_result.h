@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 
 namespace tarnek::planner {
 

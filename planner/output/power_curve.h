@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/output/point_result.h"
 

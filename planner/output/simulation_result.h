@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "design/simulation.h"
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/plan_inputs.h"
 #include "planner/output/point_result.h"
 #include "planner/output/row_format.h"

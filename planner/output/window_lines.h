@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 

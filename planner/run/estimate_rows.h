@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/input_texts.h"
 #include "planner/output/estimate_cells.h"

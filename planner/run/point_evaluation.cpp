@@ -28,7 +28,7 @@ ModelFlags model_flags(const PlanPoint& point, const PowerEstimate& estimate, fl
     PowerInputs next = point;
     next.n_group1 = static_cast<float>(static_cast<double>(point.n_group1) * (n + 1.0) / n);
     next.n_group2 = static_cast<float>(static_cast<double>(point.n_group2) * (n + 1.0) / n);
-    flags.falls = estimate_power_unguarded(next).power < estimate.power;
+    flags.falls = estimate_checked_power(next).power < estimate.power;
     flags.inverted = estimate.lower > estimate.upper;
     flags.leaves_out =
         !flags.inverted && (estimate.power < estimate.lower || estimate.power > estimate.upper);
@@ -51,7 +51,7 @@ PointResult point_result(const PlanPoint& point, const PowerEstimate& model, flo
 
 PointResult evaluate_point(const PlanPoint& point, bool with_design) {
     PointResult result;
-    result.model = estimate_power_unguarded(point);
+    result.model = estimate_checked_power(point);
     if (!with_design) return result;
     const design::DesignSolution solution = design::solve_design(design_of(point));
     if (solution.solved)

@@ -20,7 +20,7 @@ Checked<float> design_power_at(const PlanPoint& point) {
 }
 
 SizedEstimate sized(const SampleSizeQuestion& question, std::int64_t n, GroupSizes groups) {
-    return {n, groups, estimate_power_unguarded(with_groups(question.inputs, groups))};
+    return {n, groups, estimate_checked_power(with_groups(question.inputs, groups))};
 }
 
 // The design's power beside the model's answers; NaN where it is undefined.

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/exact_decimal.h"
 #include "planner/inputs/group_sizes.h"

@@ -3,16 +3,12 @@
 // the plain one, which records nothing. For every argument above 0 the two
 // return the same bits, so both tables give the same results wherever the
 // guarded one raises no error.
-//
-// Every stored value is single precision. A "double" step widens its single
-// operands exactly, computes in double and rounds once when it stores; the
-// code spells each widening and each rounding out.
 #pragma once
 
 #include <array>
 #include <cmath>
 
-#include "estimator/power_model.h"
+#include "estimator/model/power_steps.h"
 
 namespace tarnek::power_detail {
 

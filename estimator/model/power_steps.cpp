@@ -1,7 +1,4 @@
-// The step loop, apart from the guarded step table: the planner runs it on its
-// table with the plain logarithm and must not pull in the window's error
-// reporting with it.
-#include "estimator/power_model.h"
+#include "estimator/model/power_steps.h"
 
 namespace tarnek {
 
