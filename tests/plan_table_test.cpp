@@ -95,10 +95,9 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
 
 TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     const std::vector<std::string> grid{
-        "table",  "--r1",        "-.9,0,.3,.95,1", "--r2",      ".1:.7:.15",
-        "--rxz",  "-.5,.2",      "--n1",           "2,60,1E4",  "--n2",
-        "0,3,77", "--sd-sample", ".2,1.5",         "--threads", "4",
-        "--model-only"};
+        "table", "--r1",        "-.9,0,.3,.95,1", "--r2",   ".1:.7:.15",   "--rxz",  "-.5,.2",
+        "--n1",  "2,60,1E4",    "--n2",           "0,3,77", "--sd-sample", ".2,1.5", "--threads",
+        "4",     "--model-only"};
     std::vector<std::string> csv_arguments = grid;
     csv_arguments.insert(csv_arguments.end(), {"--format", "csv"});
     std::vector<std::string> json_arguments = grid;

@@ -111,8 +111,11 @@ TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
     // Odd totals put the extra case in group 1 (n1 = floor(N/2 + 1/2)), which
     // moves the share: the estimate rises from N = 4 to 5 and falls at 6.
     const SampleSizeAnswer answer =
-        find_sample_size({point_of({0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}), {5, -1}, 0.8f,
-                          TargetBound::estimate, 100000})
+        find_sample_size({point_of({0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}),
+                          {5, -1},
+                          0.8f,
+                          TargetBound::estimate,
+                          100000})
             .value();
     const PowerEstimate at4 = estimate_power({0.3f, 0.5f, 0.0f, 2, 2, 1.0f, 1.0f});
     const PowerEstimate at5 = estimate_power({0.3f, 0.5f, 0.0f, 3, 2, 1.0f, 1.0f});
@@ -207,9 +210,9 @@ TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
         {"n", "--from", file, "--rxz", "0", "--format", "csv", "--threads", "8"});
     EXPECT_EQ(run.status, 1);
     // Before it, the warnings of rows whose model differs from the design.
-    EXPECT_TRUE(run.err.ends_with(
-        "\ntarnek-plan: " + file +
-        ":42: by \"upper\": the target is judged by design, estimate or lower\n"))
+    EXPECT_TRUE(
+        run.err.ends_with("\ntarnek-plan: " + file +
+                          ":42: by \"upper\": the target is judged by design, estimate or lower\n"))
         << run.err;
     const std::vector<std::string> lines = testing::output_lines(run.out);
     ASSERT_EQ(lines.size(), 41u);

@@ -31,12 +31,15 @@ void add_group_axis_options(CLI::App& verb, GroupAxisTexts& groups) {
 
 void add_from_option(CLI::App& verb, InputTexts& texts) {
     std::string names;
-    for (const PlanInput& info : plan_inputs) names += (names.empty() ? "" : ",") + std::string(info.column);
+    for (const PlanInput& info : plan_inputs)
+        names += (names.empty() ? "" : ",") + std::string(info.column);
     CLI::Option* from =
         verb.add_option("--from", texts.from_file,
                         "CSV file of inputs, one output row per line; its header names the "
-                        "columns (" + names + "), an input without a column takes its option "
-                        "or default")
+                        "columns (" +
+                            names +
+                            "), an input without a column takes its option "
+                            "or default")
             ->type_name("FILE.csv");
     if (CLI::Option* totals = verb.get_option_no_throw("--n")) from->excludes(totals);
 }
@@ -52,7 +55,6 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
                     "worker threads (default: every processor this process may use)")
         ->type_name("T");
 }
-
 
 void add_model_only_option(CLI::App& verb, InputOptions& options) {
     verb.add_flag("--model-only", options.model_only,

@@ -143,8 +143,8 @@ std::string bound_words(TargetBound by) {
 
 std::string unreached_message(const SampleSizeQuestion& question) {
     std::string message = "the target " + number_text(question.target) + " " +
-                          bound_words(question.by) + " is not reached up to N = " +
-                          std::to_string(question.max_n);
+                          bound_words(question.by) +
+                          " is not reached up to N = " + std::to_string(question.max_n);
     if (question.by == TargetBound::design &&
         question.inputs.r_xy_group1 == question.inputs.r_xy_group2)
         message += ": with r1 = r2 there is no moderation, and the design's power is alpha (" +
@@ -155,8 +155,8 @@ std::string unreached_message(const SampleSizeQuestion& question) {
 // The stderr warning when the model is flagged at the answer.
 std::string flagged_warning(const SizedEstimate& sized, const PointResult& result) {
     if (result.model_note.empty()) return {};
-    return "warning: at N = " + std::to_string(sized.n) + " the model is not to be trusted: " +
-           result.model_note + "\n";
+    return "warning: at N = " + std::to_string(sized.n) +
+           " the model is not to be trusted: " + result.model_note + "\n";
 }
 
 std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnswer& answer) {
@@ -278,9 +278,9 @@ void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& 
         inputs.ok() ? make_question(options, inputs.value(),
                                     [&](std::string_view name) { return file.text(row, name); })
                     : Checked<SampleSizeQuestion>(inputs.refusal());
-    const Checked<SampleSizeAnswer> answer =
-        question.ok() ? find_sample_size(question.value())
-                      : Checked<SampleSizeAnswer>(question.refusal());
+    const Checked<SampleSizeAnswer> answer = question.ok()
+                                                 ? find_sample_size(question.value())
+                                                 : Checked<SampleSizeAnswer>(question.refusal());
     if (!answer.ok()) {
         const std::string& message = answer.message();
         const bool placed = message.rfind(file.where(row), 0) == 0;

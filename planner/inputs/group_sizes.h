@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "planner/inputs/plan_inputs.h"
 #include "planner/inputs/exact_decimal.h"
+#include "planner/inputs/plan_inputs.h"
 
 namespace tarnek::planner {
 

@@ -43,7 +43,6 @@ Checked<TypedValue> read_correlation(std::string_view label, std::string_view te
     return typed;
 }
 
-
 Checked<TypedValue> read_level(std::string_view label, std::string_view text) {
     Checked<TypedValue> typed = read_typed(label, text);
     if (!typed.ok()) return typed;
@@ -59,8 +58,7 @@ Checked<TypedValue> read_sides(std::string_view label, std::string_view text) {
     if (!typed.ok()) return typed;
     const float sided = typed.value().value;
     if (sided != 1.0f && sided != 2.0f)
-        return Refusal{std::string(label) + " " + quote_text(text) +
-                       ": the test is 1- or 2-sided"};
+        return Refusal{std::string(label) + " " + quote_text(text) + ": the test is 1- or 2-sided"};
     return typed;
 }
 

@@ -9,8 +9,8 @@
 namespace tarnek::planner {
 namespace {
 
-constexpr auto result_columns = std::to_array<std::string_view>(
-    {"sim_power", "sim_lower", "sim_upper", "reps", "seed"});
+constexpr auto result_columns =
+    std::to_array<std::string_view>({"sim_power", "sim_lower", "sim_upper", "reps", "seed"});
 
 }  // namespace
 

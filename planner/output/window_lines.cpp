@@ -26,8 +26,8 @@ public:
             }
             out += '\n';
         }
-        out += window_result_lines({number(row, "power"), number(row, "lower"),
-                                    number(row, "upper")});
+        out +=
+            window_result_lines({number(row, "power"), number(row, "lower"), number(row, "upper")});
         if (set_ == ColumnSet::model_only) return;
         out += design_power_line(number(row, "alpha"), number(row, "sided"),
                                  number(row, "design_power"), word(row, "design_note"));
