@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 #include "platform/key_state.h"
 #include "platform/window_keys.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "console/run_control.h"
+#include "host/core/key_handlers.h"
+#include "host/core/supervisor.h"
 #include "host/display.h"
 #include "host/frame_slots.h"
 #include "host/glut_keys.h"
-#include "host/key_handlers.h"
-#include "host/supervisor.h"
 #include "host/window_icon.h"
 #include "platform/display_loss.h"
 #include "platform/message_box.h"

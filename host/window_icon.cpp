@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "host/text_palette.h"
+#include "host/core/text_palette.h"
 #include "host/vga_font.h"
 
 namespace tarnek {

@@ -4,20 +4,19 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "console/key_buffer.h"
 #include "console/page_listener.h"
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/terminal_io.h"
 #include "terminal/entry_line.h"
 #include "terminal/key_feed.h"
 #include "terminal/page_text.h"
-#include "terminal/terminal_host.h"
 #include "terminal/text_lines.h"
+#include "terminal/thread_failure.h"
 
 namespace tarnek {
 
@@ -139,11 +138,7 @@ void run_line_mode(ProgramRoutine program) {
     static LinePage listener;
     set_page_listener(&listener);
     platform::install_message_boxes(line_message_box);
-    try {
-        start_program_threads(program, {});
-    } catch (const std::system_error& failure) {
-        end_without_threads(failure);
-    }
+    start_program_threads(program, {}, report_terminal_thread_failure);
 
     // This thread is the key handlers' only caller: each queued key is one
     // press and release, handed over while the KeyBuffer has room for it.

@@ -10,7 +10,7 @@
 // the input ends the program with status 2.
 #pragma once
 
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 
 namespace tarnek {
 

@@ -6,12 +6,11 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "console/run_control.h"
 #include "console/text_screen.h"
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/terminal_io.h"
@@ -19,9 +18,9 @@
 #include "terminal/screen_dialog.h"
 #include "terminal/screen_painter.h"
 #include "terminal/size_notice.h"
-#include "terminal/terminal_host.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
+#include "terminal/thread_failure.h"
 
 namespace tarnek {
 
@@ -239,12 +238,10 @@ void run_screen_mode(ProgramRoutine program) {
     screen().modified_keys = find_modified_keys();
 
     platform::install_message_boxes(screen_message_box);
-    try {
-        start_program_threads(program, {{count_frame, nullptr}, false});
-    } catch (const std::system_error& failure) {
+    start_program_threads(program, {{count_frame, nullptr}, false}, [](const char* reason) {
         give_terminal_back();
-        end_without_threads(failure);
-    }
+        report_terminal_thread_failure(reason);
+    });
     // Started threads keep SIGFPE: its handler shows the fatal box through
     // this thread, which must not be the one it interrupts.
     platform::leave_arithmetic_faults_to_other_threads();

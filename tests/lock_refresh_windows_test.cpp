@@ -11,7 +11,7 @@
 
 #include "console/key_buffer.h"
 #include "console/run_control.h"
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 #include "host/system_keys.h"
 #include "platform/window_keys.h"
 #include "tests/support/page_text.h"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/window_harness.h"
 
 namespace tarnek::testing {
@@ -262,6 +263,19 @@ TEST_F(WindowsWindow, WithoutADisplayTheProcessEndsWithStatusOne) {
     end_wine_session();
     ChildProcess process(*wine_, {*exe_}, {"DISPLAY="}, true);
     EXPECT_EQ(process.wait_for_exit(exit_timeout), 1);
+    end_wine_session();
+}
+
+// A lone --help or --version is answered before any window exists, into the
+// standard output it was given (in text mode: Windows line ends).
+TEST_F(WindowsWindow, ALoneHelpOrVersionIsAnsweredWithoutADisplay) {
+    end_wine_session();
+    const ProgramRun version = run_program(*wine_, {*exe_, "--version"}, {"DISPLAY="});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tarnek " TARNEK_VERSION "\r\n");
+    const ProgramRun help = run_program(*wine_, {*exe_, "--help"}, {"DISPLAY="});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tarnek [windowing-options]\r\n", 0), 0u) << help.out;
     end_wine_session();
 }
 

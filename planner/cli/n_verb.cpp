@@ -21,6 +21,7 @@
 #include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
+#include "planner/run/sample_size_cells.h"
 
 namespace tarnek::planner {
 namespace {
@@ -39,13 +40,6 @@ struct NOptions {
 constexpr auto setting_options =
     std::to_array<std::string_view>({"--target", "--by", "--share1", "--max-n"});
 static_assert(setting_options.size() == setting_columns.size(), "one option per setting");
-
-std::vector<std::string_view> n_columns() {
-    std::vector<std::string_view> columns = estimate_columns();
-    columns.insert(columns.end(), {"target", "by", "n", "power_before", "lower_before",
-                                   "design_power_before", "monotone"});
-    return columns;
-}
 
 // One question: the inputs, then each setting from its column, its option or
 // its default. `column_text` gives a setting's column text, or nothing.
@@ -76,47 +70,6 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PlanPoi
     question.share1 = share.value();
     question.max_n = max_n.value();
     return question;
-}
-
-// The cells of a question without an answer: NA throughout.
-PointResult unreached_result() {
-    constexpr float na = std::numeric_limits<float>::quiet_NaN();
-    PointResult result;
-    result.model = {na, na, na};
-    return result;
-}
-
-// The model's and the design's results at an answer's N.
-PointResult result_at(const SampleSizeQuestion& question, const SizedEstimate& sized) {
-    return point_result(with_groups(question.inputs, sized.groups), sized.estimate,
-                        sized.design_power);
-}
-
-void append_answer_cells(std::vector<Cell>& cells, const SampleSizeQuestion& question,
-                         const SampleSizeAnswer& answer, const PointResult& reached) {
-    constexpr float na = std::numeric_limits<float>::quiet_NaN();
-    if (answer.reached) {
-        append_estimate_cells(cells, with_groups(question.inputs, answer.reached->groups), reached);
-    } else {
-        PlanPoint inputs = question.inputs;
-        inputs.n_group1 = na;
-        inputs.n_group2 = na;
-        append_estimate_cells(cells, inputs, reached);
-    }
-    cells.emplace_back(question.target);
-    cells.emplace_back(bound_name(question.by));
-    if (answer.reached)
-        cells.emplace_back(answer.reached->n);
-    else
-        cells.emplace_back(na);
-    cells.emplace_back(answer.previous ? answer.previous->estimate.power : na);
-    cells.emplace_back(answer.previous ? answer.previous->estimate.lower : na);
-    cells.emplace_back(answer.previous ? answer.previous->design_power : na);
-    // Only a search by the model tries every N on the way.
-    if (answer.reached && question.by != TargetBound::design)
-        cells.emplace_back(std::string_view(answer.first_fall ? "no" : "yes"));
-    else
-        cells.emplace_back(na);
 }
 
 std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& sized) {
@@ -195,7 +148,7 @@ struct NRowResult {
 class NOutput {
 public:
     explicit NOutput(OutputFormat format)
-        : text_(format == OutputFormat::text), rows_(make_row_format(format, n_columns())) {}
+        : text_(format == OutputFormat::text), rows_(make_row_format(format, sample_size_columns())) {}
 
     void begin() const {
         if (!text_) write_out(rows_->begin());
@@ -212,8 +165,7 @@ public:
     void append(ChunkText& out, const NRowResult& result, const std::string& where,
                 bool name_inputs) const {
         const SampleSizeAnswer& answer = result.answer;
-        const PointResult reached =
-            answer.reached ? result_at(result.question, *answer.reached) : unreached_result();
+        const PointResult reached = answer_result(result.question, answer);
         if (!answer.reached) {
             out.messages += "tarnek-plan: " + where + unreached_message(result.question);
             ++out.unreached_rows;

@@ -1,12 +1,13 @@
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 
+#include <system_error>
 #include <thread>
 
 #include "console/error_dialog.h"
 #include "console/key_buffer.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
-#include "host/timer_thread.h"
+#include "host/core/timer_thread.h"
 #include "platform/process.h"
 
 namespace tarnek {
@@ -23,22 +24,25 @@ void run_program(ProgramRoutine program) {
 
 }  // namespace
 
-void create_host_records() {
+void prepare_host(int argc, char** argv) {
     displayed_page() = TextScreen{};
     select_for_writing(displayed_page());
     reset_key_buffer();
     reset_run_control();
-}
-
-void note_program(int argc, char** argv) {
     note_program_path(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     if (const auto folder = platform::executable_folder()) platform::set_working_directory(*folder);
 }
 
-void start_program_threads(ProgramRoutine program, ProgramThreads threads) {
-    std::thread(run_program, program).detach();
-    if (threads.timer_thread) std::thread(run_timer_thread).detach();
-    std::thread(run_supervisor, threads.supervisor).detach();
+void start_program_threads(ProgramRoutine program, ProgramThreads threads,
+                           ThreadFailureReport report) {
+    try {
+        std::thread(run_program, program).detach();
+        if (threads.timer_thread) std::thread(run_timer_thread).detach();
+        std::thread(run_supervisor, threads.supervisor).detach();
+    } catch (const std::system_error& failure) {
+        report(failure.what());
+        platform::end_process(1);
+    }
 }
 
 }  // namespace tarnek

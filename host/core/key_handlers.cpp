@@ -1,6 +1,6 @@
 // The key handlers: held keys, the keys that control the program, and the
 // translation of every other key into a KeySlot.
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 
 #include <bitset>
 #include <mutex>
@@ -8,7 +8,7 @@
 
 #include "console/key_buffer.h"
 #include "console/run_control.h"
-#include "host/key_table.h"
+#include "host/core/key_table.h"
 
 namespace tarnek {
 namespace {

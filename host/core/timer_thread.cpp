@@ -1,4 +1,4 @@
-#include "host/timer_thread.h"
+#include "host/core/timer_thread.h"
 
 #include "console/run_control.h"
 #include "platform/process.h"

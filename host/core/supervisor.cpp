@@ -1,4 +1,4 @@
-#include "host/supervisor.h"
+#include "host/core/supervisor.h"
 
 #include "console/run_control.h"
 #include "platform/process.h"
