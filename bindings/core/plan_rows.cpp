@@ -44,7 +44,7 @@ Checked<std::size_t> common_length(std::span<const std::span<const double>> colu
 // A row's point; an input without a column keeps PlanPoint's default.
 planner::PlanPoint row_inputs(const InputColumns& inputs, std::size_t row) {
     planner::PlanPoint one;
-    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+    for (std::size_t i = 0; i < inputs.size(); ++i)
         if (!inputs[i].empty()) one.*plan_inputs[i].field = typed_single(inputs[i][row]);
     return one;
 }
@@ -54,7 +54,9 @@ planner::PlanPoint row_inputs(const InputColumns& inputs, std::size_t row) {
 Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watcher) {
     const Checked<std::size_t> rows = common_length(inputs);
     if (!rows.ok()) return rows.refusal();
-    const std::vector<std::string_view> columns = planner::estimate_columns();
+    // The bindings return the model's columns, as before the design was reported.
+    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    const std::vector<std::string_view> columns = planner::estimate_columns(set);
     PlanResult result{ResultTable(columns)};
     result.complete = run_watched(
         [&](WorkState& state) {
@@ -66,8 +68,8 @@ Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watche
                 }
                 const planner::PlanPoint one = row_inputs(inputs, row);
                 cells.clear();
-                const planner::PointResult point = planner::evaluate_point(one);
-                planner::append_estimate_cells(cells, one, point);
+                const planner::PointResult point = planner::evaluate_point(one, false);
+                planner::append_estimate_cells(cells, one, point, set);
                 result.table.add_row(cells);
             }
         },
@@ -77,7 +79,7 @@ Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watche
 
 Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Watcher& watcher) {
     std::vector<std::span<const double>> numbers;
-    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+    for (std::size_t i = 0; i < columns.inputs.size(); ++i)
         if (i != planner::n1_input && i != planner::n2_input) numbers.push_back(columns.inputs[i]);
     numbers.insert(numbers.end(), {columns.target, columns.share1, columns.max_n});
     const Checked<std::size_t> rows = common_length(numbers);
@@ -99,7 +101,8 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
         question.share1 = share.value();
         question.max_n = static_cast<std::int64_t>(columns.max_n[row]);
     }
-    PlanResult result{ResultTable(planner::sample_size_columns())};
+    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    PlanResult result{ResultTable(planner::sample_size_columns(set))};
     std::optional<Refusal> refused;  // by the design, where it is undefined
     result.complete = run_watched(
         [&](WorkState& state) {
@@ -116,7 +119,7 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
                 }
                 const planner::PointResult reached =
                     planner::answer_result(questions[row], answer.value());
-                planner::append_answer_cells(cells, questions[row], answer.value(), reached);
+                planner::append_answer_cells(cells, questions[row], answer.value(), reached, set);
                 result.table.add_row(cells);
                 state.done.store(row + 1, std::memory_order_relaxed);
             }
@@ -165,7 +168,8 @@ Checked<PlanResult> simulation_rows(const InputColumns& inputs,
         design_powers.push_back(static_cast<float>(design::design_power(*solution.solved)));
     }
     const planner::SimulationSettings settings{reps.value(), seed.value(), threads};
-    PlanResult result{ResultTable(planner::simulation_columns())};
+    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    PlanResult result{ResultTable(planner::simulation_columns(set))};
     result.complete = run_watched(
         [&](WorkState& state) {
             std::vector<Cell> cells;
@@ -175,13 +179,14 @@ Checked<PlanResult> simulation_rows(const InputColumns& inputs,
                 state.done.store(row * settings.reps, std::memory_order_relaxed);
                 const planner::SimulationResult simulated{
                     rows_inputs[row],
-                    planner::point_result(rows_inputs[row], estimate_checked_power(rows_inputs[row]),
+                    planner::point_result(rows_inputs[row],
+                                          estimate_checked_power(rows_inputs[row]),
                                           design_powers[row]),
                     design::run_simulation(plans[row], settings.seed, settings.reps,
                                            settings.threads, {&state.stop, &state.done})};
                 if (state.stop.load(std::memory_order_relaxed)) return;
                 cells.clear();
-                planner::append_simulation_cells(cells, simulated, settings);
+                planner::append_simulation_cells(cells, simulated, settings, set);
                 result.table.add_row(cells);
             }
         },

@@ -147,8 +147,10 @@ struct NRowResult {
 // of the inputs for rows of a file), else the row format's cells.
 class NOutput {
 public:
-    explicit NOutput(OutputFormat format)
-        : text_(format == OutputFormat::text), rows_(make_row_format(format, sample_size_columns())) {}
+    NOutput(OutputFormat format, ColumnSet set)
+        : text_(format == OutputFormat::text),
+          set_(set),
+          rows_(make_row_format(format, sample_size_columns(set))) {}
 
     void begin() const {
         if (!text_) write_out(rows_->begin());
@@ -180,12 +182,13 @@ public:
             return;
         }
         std::vector<Cell> cells;
-        append_answer_cells(cells, result.question, answer, reached);
+        append_answer_cells(cells, result.question, answer, reached, set_);
         rows_->append_row(out.data, cells);
     }
 
 private:
     bool text_;
+    ColumnSet set_;
     std::unique_ptr<RowFormat> rows_;
     bool first_written_ = false;
 };
@@ -274,7 +277,7 @@ Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
 int run_n(const NOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    NOutput output(format.value());
+    NOutput output(format.value(), options.inputs.columns());
     output.begin();
     const Checked<NTally> tally = options.inputs.texts.has_from()
                                       ? answer_file(options, output)
@@ -312,6 +315,7 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(
         "By the design (README.md, \"The design\") the answer is the smallest N whose\n"
         "exact power reaches the target; that power rises with N, so N is found by\n"

@@ -92,7 +92,8 @@ struct SimulationTally {
 // Simulates each row in turn, writing it as soon as it is done, until the
 // rows end or Ctrl+C stops the run.
 SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
-                              const SimulationSettings& settings, const RowFormat* row_format) {
+                              const SimulationSettings& settings, const RowFormat* row_format,
+                              ColumnSet set) {
     SimulationWatch watch(rows.size(), settings.reps);
     SimulationTally tally;
     bool first_written = false;
@@ -123,7 +124,7 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
         } else {
             std::string text;
             cells.clear();
-            append_simulation_cells(cells, result, settings);
+            append_simulation_cells(cells, result, settings, set);
             row_format->append_row(text, cells);
             write_rows(text, *row_format, first_written);
         }
@@ -193,13 +194,15 @@ int run_simulate(const SimulateOptions& options) {
     const bool single =
         !from_file && rows.value().size() == 1 && format.value() == OutputFormat::text;
     const std::unique_ptr<RowFormat> row_format =
-        single ? nullptr : make_row_format(format.value(), simulation_columns());
+        single ? nullptr
+               : make_row_format(format.value(), simulation_columns(options.inputs.columns()));
     // From here on Ctrl+C writes what was done; the header is out before the
     // first row takes its time.
     catch_interrupt();
     if (row_format) write_out(row_format->begin());
     std::fflush(stdout);
-    const SimulationTally tally = simulate_rows(rows.value(), settings, row_format.get());
+    const SimulationTally tally =
+        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns());
     if (row_format) write_out(row_format->end(tally.written));
     if (interrupt_requested()) return interrupted_status(tally, rows.value().size(), settings.reps);
     return status_code(tally.failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
@@ -223,6 +226,7 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(simulated_design_text());
     verb->callback([options, &run] { run = [options] { return run_simulate(*options); }; });
 }

@@ -14,19 +14,22 @@ constexpr auto result_columns =
 
 }  // namespace
 
-std::vector<std::string_view> simulation_columns() {
-    std::vector<std::string_view> columns = estimate_columns();
+std::vector<std::string_view> simulation_columns(ColumnSet set) {
+    std::vector<std::string_view> columns = estimate_columns(set);
     columns.insert(columns.end(), result_columns.begin(), result_columns.end());
+    if (set == ColumnSet::model_only) columns.push_back("alpha");
     return columns;
 }
 
 std::vector<std::string_view> simulation_result_columns() {
-    return {result_columns.begin(), result_columns.end()};
+    std::vector<std::string_view> columns(result_columns.begin(), result_columns.end());
+    columns.push_back("alpha");
+    return columns;
 }
 
 void append_simulation_cells(std::vector<Cell>& cells, const SimulationResult& result,
-                             const SimulationSettings& settings) {
-    append_estimate_cells(cells, result.inputs, result.point);
+                             const SimulationSettings& settings, ColumnSet set) {
+    append_estimate_cells(cells, result.inputs, result.point, set);
     const design::ProportionInterval simulated =
         design::wilson_interval(result.counts.rejections, result.counts.replications);
     cells.emplace_back(static_cast<float>(simulated.estimate));
@@ -34,6 +37,7 @@ void append_simulation_cells(std::vector<Cell>& cells, const SimulationResult& r
     cells.emplace_back(static_cast<float>(simulated.upper));
     cells.emplace_back(static_cast<std::int64_t>(result.counts.replications));
     cells.emplace_back(static_cast<std::int64_t>(settings.seed));
+    if (set == ColumnSet::model_only) cells.emplace_back(result.inputs.alpha);
 }
 
 std::string simulation_text(const SimulationResult& result, const SimulationSettings& settings) {

@@ -7,10 +7,11 @@
 
 namespace tarnek::planner {
 
-std::vector<std::string_view> sample_size_columns() {
-    std::vector<std::string_view> columns = estimate_columns();
-    columns.insert(columns.end(), {"target", "by", "n", "power_before", "lower_before",
-                                   "design_power_before", "monotone"});
+std::vector<std::string_view> sample_size_columns(ColumnSet set) {
+    std::vector<std::string_view> columns = estimate_columns(set);
+    columns.insert(columns.end(), {"target", "by", "n", "power_before", "lower_before"});
+    if (set == ColumnSet::all) columns.push_back("design_power_before");
+    columns.push_back("monotone");
     return columns;
 }
 
@@ -28,15 +29,17 @@ PointResult answer_result(const SampleSizeQuestion& question, const SampleSizeAn
 }
 
 void append_answer_cells(std::vector<Cell>& cells, const SampleSizeQuestion& question,
-                         const SampleSizeAnswer& answer, const PointResult& reached) {
+                         const SampleSizeAnswer& answer, const PointResult& reached,
+                         ColumnSet set) {
     constexpr float na = std::numeric_limits<float>::quiet_NaN();
     if (answer.reached) {
-        append_estimate_cells(cells, with_groups(question.inputs, answer.reached->groups), reached);
+        append_estimate_cells(cells, with_groups(question.inputs, answer.reached->groups), reached,
+                              set);
     } else {
         PlanPoint inputs = question.inputs;
         inputs.n_group1 = na;
         inputs.n_group2 = na;
-        append_estimate_cells(cells, inputs, reached);
+        append_estimate_cells(cells, inputs, reached, set);
     }
     cells.emplace_back(question.target);
     cells.emplace_back(bound_name(question.by));
@@ -46,7 +49,8 @@ void append_answer_cells(std::vector<Cell>& cells, const SampleSizeQuestion& que
         cells.emplace_back(na);
     cells.emplace_back(answer.previous ? answer.previous->estimate.power : na);
     cells.emplace_back(answer.previous ? answer.previous->estimate.lower : na);
-    cells.emplace_back(answer.previous ? answer.previous->design_power : na);
+    if (set == ColumnSet::all)
+        cells.emplace_back(answer.previous ? answer.previous->design_power : na);
     // Only a search by the model tries every N on the way.
     if (answer.reached && question.by != TargetBound::design)
         cells.emplace_back(std::string_view(answer.first_fall ? "no" : "yes"));
