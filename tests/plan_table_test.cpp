@@ -95,9 +95,9 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
 
 TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     const std::vector<std::string> grid{
-        "table",  "--r1",        "-.9,0,.3,.95,1", "--r2",      ".1:.7:.15",
-        "--rxz",  "-.5,.2",      "--n1",           "2,60,1E4",  "--n2",
-        "0,3,77", "--sd-sample", ".2,1.5",         "--threads", "4"};
+        "table", "--r1",        "-.9,0,.3,.95,1", "--r2",   ".1:.7:.15",   "--rxz",  "-.5,.2",
+        "--n1",  "2,60,1E4",    "--n2",           "0,3,77", "--sd-sample", ".2,1.5", "--threads",
+        "4",     "--model-only"};
     std::vector<std::string> csv_arguments = grid;
     csv_arguments.insert(csv_arguments.end(), {"--format", "csv"});
     std::vector<std::string> json_arguments = grid;
@@ -152,7 +152,8 @@ TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
                                           ".3,60,\"60\",.2\n"
                                           ".3,6O,60,.2\n"
                                           ".3,60\n");
-    const ProgramRun run = plan({"power", "--from", file, "--r2", ".1", "--format", "csv"});
+    const ProgramRun run =
+        plan({"power", "--from", file, "--r2", ".1", "--format", "csv", "--model-only"});
     // One output row per input row: a bad one is NA with its reason.
     EXPECT_EQ(run.status, 1);
     const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
@@ -186,14 +187,14 @@ TEST(PlanTableTest, SpreadsheetFilesKeepTheirOwnColumns) {
         "7,0.3,0.1,0.2,60,60,\"plain, with comma\",1,1,0.1809371,0.06465056,0.33916077,\n"
         "8,NA,NA,NA,NA,NA,\"say \"\"hi\"\"\",NA,NA,NA,NA,NA,"
         "\"rxz \"\"\"\": no value (the text is empty)\"\n";
-    const ProgramRun run = plan({"power", "--from", file, "--format", "csv"});
+    const ProgramRun run = plan({"power", "--from", file, "--format", "csv", "--model-only"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, csv);
     EXPECT_EQ(run.err, "tarnek-plan: " + file + ":3: rxz \"\": no value (the text is empty)\n");
 
     const ProgramRun piped = run_program(
-        "/bin/sh",
-        {"-c", "exec \"$0\" table --from - --format json < \"$1\"", TARNEK_PLAN_EXECUTABLE, file});
+        "/bin/sh", {"-c", "exec \"$0\" table --from - --format json --model-only < \"$1\"",
+                    TARNEK_PLAN_EXECUTABLE, file});
     EXPECT_EQ(piped.status, 1);
     EXPECT_EQ(piped.err, "tarnek-plan: standard input:3: rxz \"\": no value (the text is empty)\n");
     const std::vector<std::string> objects = output_lines(piped.out);

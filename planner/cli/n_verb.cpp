@@ -21,6 +21,7 @@
 #include "planner/run/exit_status.h"
 #include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
 #include "planner/run/sample_size_cells.h"
 
@@ -34,7 +35,7 @@ constexpr auto setting_columns =
 struct NOptions {
     InputOptions inputs;
     // The settings as texts, in the order of setting_columns, with their defaults.
-    std::array<std::string, setting_columns.size()> texts{"", "estimate", ".5", "100000"};
+    std::array<std::string, setting_columns.size()> texts{"", "design", ".5", "100000"};
     std::array<CLI::Option*, setting_columns.size()> given{};
 };
 
@@ -45,7 +46,7 @@ static_assert(setting_options.size() == setting_columns.size(), "one option per 
 // One question: the inputs, then each setting from its column, its option or
 // its default. `column_text` gives a setting's column text, or nothing.
 template <class ColumnText>
-Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerInputs& inputs,
+Checked<SampleSizeQuestion> make_question(const NOptions& options, const PlanPoint& inputs,
                                           const ColumnText& column_text) {
     std::array<std::string_view, 4> texts;
     std::array<std::string, 4> labels;
@@ -73,27 +74,52 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerIn
     return question;
 }
 
-std::string sized_line(const SizedEstimate& sized) {
+std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& sized) {
+    const PointResult result = result_at(question, sized);
     return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
            ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
-           window_result_lines(sized.estimate);
+           window_result_lines(sized.estimate) +
+           design_power_line(question.inputs.alpha, question.inputs.sided, result.design_power,
+                             result.design_note) +
+           model_note_line(result.model_note);
 }
 
 std::string bound_words(TargetBound by) {
-    return by == TargetBound::estimate ? "by the estimate" : "by the lower bound";
+    switch (by) {
+        case TargetBound::design:
+            return "by the design's power";
+        case TargetBound::estimate:
+            return "by the estimate";
+        case TargetBound::lower:
+            break;
+    }
+    return "by the lower bound";
 }
 
 std::string unreached_message(const SampleSizeQuestion& question) {
-    return "the target " + number_text(question.target) + " " + bound_words(question.by) +
-           " is not reached up to N = " + std::to_string(question.max_n) + "\n";
+    std::string message = "the target " + number_text(question.target) + " " +
+                          bound_words(question.by) +
+                          " is not reached up to N = " + std::to_string(question.max_n);
+    if (question.by == TargetBound::design &&
+        question.inputs.r_xy_group1 == question.inputs.r_xy_group2)
+        message += ": with r1 = r2 there is no moderation, and the design's power is alpha (" +
+                   number_text(question.inputs.alpha) + ") at every N";
+    return message + "\n";
+}
+
+// The stderr warning when the model is flagged at the answer.
+std::string flagged_warning(const SizedEstimate& sized, const PointResult& result) {
+    if (result.model_note.empty()) return {};
+    return "warning: at N = " + std::to_string(sized.n) +
+           " the model is not to be trusted: " + result.model_note + "\n";
 }
 
 std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnswer& answer) {
     if (!answer.reached) return "Not reached up to N = " + std::to_string(question.max_n) + ".\n";
     std::string text = "Smallest total N reaching the target " + number_text(question.target) +
                        " " + bound_words(question.by) + ": " + std::to_string(answer.reached->n) +
-                       "\n" + sized_line(*answer.reached);
-    if (answer.previous) text += sized_line(*answer.previous);
+                       "\n" + sized_line(question, *answer.reached);
+    if (answer.previous) text += sized_line(question, *answer.previous);
     if (answer.first_fall)
         text += "Note: the " +
                 std::string(question.by == TargetBound::estimate ? "power" : "lower bound") +
@@ -103,7 +129,7 @@ std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnsw
     return text;
 }
 
-std::string inputs_line(const PowerInputs& inputs) {
+std::string inputs_line(const PlanPoint& inputs) {
     std::string line;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
@@ -123,8 +149,9 @@ struct NRowResult {
 // of the inputs for rows of a file), else the layout's cells.
 class NOutput {
 public:
-    NOutput(OutputFormat format, RowLayout layout)
+    NOutput(OutputFormat format, ColumnSet set, RowLayout layout)
         : text_(format == OutputFormat::text),
+          set_(set),
           layout_(std::move(layout)),
           rows_(make_row_format(format, layout_.columns())) {}
 
@@ -143,9 +170,14 @@ public:
     // if the question came from one.
     void append(ChunkText& out, const NRowResult& result, const CsvRow* row,
                 const std::string& where) const {
-        if (!result.answer.reached) {
+        const SampleSizeAnswer& answer = result.answer;
+        const PointResult reached = answer_result(result.question, answer);
+        if (!answer.reached) {
             out.messages += "tarnek-plan: " + where + unreached_message(result.question);
             ++out.unreached_rows;
+        } else if (const std::string warning = flagged_warning(*answer.reached, reached);
+                   !warning.empty()) {
+            out.messages += "tarnek-plan: " + where + warning;
         }
         if (text_) {
             if (row != nullptr) out.data += inputs_line(result.question.inputs);
@@ -153,14 +185,14 @@ public:
                 out.data += answer_text(result.question, result.answer);
             return;
         }
-        std::vector<Cell> answer;
-        append_answer_cells(answer, result.question, result.answer);
+        std::vector<Cell> answer_cells;
+        append_answer_cells(answer_cells, result.question, answer, reached, set_);
         std::vector<Cell> cells;
-        layout_.assemble(cells, answer, row, "");
+        layout_.assemble(cells, answer_cells, row, "");
         rows_->append_row(out.data, cells);
     }
 
-    // A row of the file that has no question: NA, with the reason.
+    // A row of the file that has no answer: NA, with the reason.
     void append_failed(ChunkText& out, const CsvRow& row, const std::string& where,
                        const std::string& message) const {
         out.messages += "tarnek-plan: " + message + "\n";
@@ -176,6 +208,7 @@ public:
 
 private:
     bool text_;
+    ColumnSet set_;
     RowLayout layout_;
     std::unique_ptr<RowFormat> rows_;
     bool first_written_ = false;
@@ -194,16 +227,19 @@ int tally_status(const NTally& tally) {
 }
 
 int answer_command_line(const NOptions& options, OutputFormat format) {
-    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, group_inputs);
+    const Checked<PlanPoint> inputs = single_inputs(options.inputs.texts, group_inputs);
     if (!inputs.ok()) return refuse(inputs.refusal());
     const Checked<SampleSizeQuestion> question =
         make_question(options, inputs.value(),
                       [](std::string_view) { return std::optional<std::string_view>(); });
     if (!question.ok()) return refuse(question.refusal());
-    NOutput output(format, RowLayout(sample_size_columns()));
+    const Checked<SampleSizeAnswer> answer = find_sample_size(question.value());
+    if (!answer.ok()) return refuse(answer.refusal());
+    const ColumnSet set = options.inputs.columns();
+    NOutput output(format, set, RowLayout(sample_size_columns(set)));
     output.begin();
     ChunkText out;
-    output.append(out, {question.value(), find_sample_size(question.value())}, nullptr, "");
+    output.append(out, {question.value(), answer.value()}, nullptr, "");
     output.write(out);
     output.end(1);
     return tally_status({1, 0, out.unreached_rows});
@@ -223,19 +259,22 @@ std::optional<Refusal> setting_given_twice(const NOptions& options, const FileCo
 // One row of the file: its answer, or the row that says why it has none.
 void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& row,
                 const NOutput& output, ChunkText& out) {
-    const Checked<PowerInputs> inputs = file.inputs(row);
+    const Checked<PlanPoint> inputs = file.inputs(row);
     const Checked<SampleSizeQuestion> question =
         inputs.ok() ? make_question(options, inputs.value(),
                                     [&](std::string_view name) { return file.text(row, name); })
                     : Checked<SampleSizeQuestion>(inputs.refusal());
+    const Checked<SampleSizeAnswer> answer = question.ok()
+                                                 ? find_sample_size(question.value())
+                                                 : Checked<SampleSizeAnswer>(question.refusal());
     const std::string where = file.where(row);
-    if (!question.ok()) {
-        const std::string& message = question.message();
+    if (!answer.ok()) {
+        const std::string& message = answer.message();
         const bool placed = message.rfind(where, 0) == 0;
         output.append_failed(out, row, where, placed ? message : where + message);
         return;
     }
-    output.append(out, {question.value(), find_sample_size(question.value())}, &row, where);
+    output.append(out, {question.value(), answer.value()}, &row, where);
 }
 
 int answer_file(const NOptions& options, OutputFormat format) {
@@ -247,7 +286,9 @@ int answer_file(const NOptions& options, OutputFormat format) {
             setting_given_twice(options, columns, source.value().reader.name()))
         return refuse(*twice);
 
-    NOutput output(format, RowLayout(sample_size_columns(), columns.header(), columns.carried()));
+    const ColumnSet set = options.inputs.columns();
+    NOutput output(format, set,
+                   RowLayout(sample_size_columns(set), columns.header(), columns.carried()));
     output.begin();
     NTally tally;
     Progress progress(0);
@@ -288,8 +329,9 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
             ->type_name("P");
     options->given[1] =
         verb->add_option("--by", options->texts[1],
-                         "judge the target by the estimate or by the interval's lower bound")
-            ->type_name("estimate|lower")
+                         "judge the target by the design's exact power, or by the model's "
+                         "estimate or its interval's lower bound")
+            ->type_name("design|estimate|lower")
             ->capture_default_str();
     options->given[2] = verb->add_option("--share1", options->texts[2],
                                          "share S of group 1: n1 = floor(S*N + 1/2), n2 = N - n1")
@@ -301,11 +343,15 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(
-        "Every N from the smallest with both groups at least 2 is tried in turn; the answer\n"
-        "is the first that reaches the target, shown with the N before it. A --from file\n"
-        "may also have the columns target, by, share1 and max_n.\n"
-        "Exit status 3 when the target is not reached up to --max-n.\n\n"
+        "By the design (README.md, \"The design\") the answer is the smallest N whose\n"
+        "exact power reaches the target; that power rises with N, so N is found by\n"
+        "doubling and halving. By the model every N from the smallest with both groups\n"
+        "at least 2 is tried in turn, and the design's power is shown beside it. The\n"
+        "answer is shown with the N before it, and a warning where the model is flagged\n"
+        "there (model_note). A --from file may also have the columns target, by, share1\n"
+        "and max_n. Exit status 3 when the target is not reached up to --max-n.\n\n"
         "Example:\n"
         "  tarnek-plan n --r1 .3 --r2 .5 --rxz 0 --target .8\n");
     verb->callback([options, &run] { run = [options] { return run_n(*options); }; });

@@ -17,9 +17,9 @@ namespace {
 // The text form is the window's result lines, after a line of each row's
 // inputs when there are rows of a file.
 std::unique_ptr<RowFormat> power_format(OutputFormat format,
-                                        std::span<const std::string_view> columns,
-                                        bool name_inputs) {
-    return format == OutputFormat::text ? make_window_lines_format(columns, name_inputs)
+                                        std::span<const std::string_view> columns, bool name_inputs,
+                                        ColumnSet set) {
+    return format == OutputFormat::text ? make_window_lines_format(columns, name_inputs, set)
                                         : make_row_format(format, {columns.begin(), columns.end()});
 }
 
@@ -30,15 +30,17 @@ int run_power(const InputOptions& options) {
         return write_file_estimates(
             options.texts,
             [&](std::span<const std::string_view> columns) {
-                return power_format(format.value(), columns, true);
+                return power_format(format.value(), columns, true, options.columns());
             },
-            worker_count(options.threads));
+            worker_count(options.threads), options.columns());
     }
-    const Checked<PowerInputs> inputs = single_inputs(options.texts);
+    const Checked<PlanPoint> inputs = single_inputs(options.texts);
     if (!inputs.ok()) return refuse(inputs.refusal());
-    const PowerInputs one = inputs.value();
+    const PlanPoint one = inputs.value();
     const InputRows rows{1, [one](std::size_t) { return one; }};
-    return write_estimates(rows, *power_format(format.value(), estimate_columns(), false), 1);
+    const ColumnSet set = options.columns();
+    return write_estimates(rows, *power_format(format.value(), estimate_columns(set), false, set),
+                           1, set);
 }
 
 }  // namespace
@@ -51,6 +53,7 @@ void add_power_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->texts);
     add_format_option(*verb, *options);
     add_threads_option(*verb, *options);
+    add_model_only_option(*verb, *options);
     verb->footer(
         "Each value is read as TARNEK's prompt reads a typed answer (.3, 3E-1, &H1 ...).\n"
         "The text form repeats the window's two result lines.\n\n"

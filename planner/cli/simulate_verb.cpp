@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_power.h"
 #include "design/simulation.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
@@ -22,6 +23,7 @@
 #include "planner/run/exit_status.h"
 #include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 #include "planner/run/simulation_watch.h"
 
 namespace tarnek::planner {
@@ -33,7 +35,6 @@ struct SimulateOptions {
     InputOptions inputs;
     std::string reps_text = "10000";
     std::optional<std::string> seed_text;
-    std::string alpha_text = ".05";
     GroupAxisTexts groups;
 };
 
@@ -45,29 +46,14 @@ Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
     const Checked<std::uint64_t> seed = read_seed("--seed", options.seed_text);
     if (!seed.ok()) return seed.refusal();
     settings.seed = seed.value();
-    const Checked<double> alpha = read_alpha("--alpha", options.alpha_text);
-    if (!alpha.ok()) return alpha.refusal();
-    settings.alpha = alpha.value();
     settings.threads = worker_count(options.inputs.threads);
     return settings;
-}
-
-design::Design design_of(const PowerInputs& inputs, double alpha) {
-    return {inputs.r_xy_group1,
-            inputs.r_xy_group2,
-            inputs.r_xz,
-            inputs.n_group1,
-            inputs.n_group2,
-            inputs.sd_x_sample,
-            inputs.sd_x_population,
-            alpha,
-            2};
 }
 
 // One row's inputs, or why it has none, where it came from for messages, and
 // the file's row for its carried columns.
 struct SimulationRow {
-    Checked<PowerInputs> inputs;
+    Checked<PlanPoint> inputs;
     std::string where;
     std::optional<CsvRow> file_row;
 };
@@ -77,10 +63,10 @@ struct SimulationRow {
 // rows are written with their reason while the rest go on.
 class SimulationRows {
 public:
-    explicit SimulationRows(std::vector<PowerInputs> rows)
-        : layout_(simulation_columns()), grid_(std::move(rows)) {}
-    explicit SimulationRows(FileSource file)
-        : layout_(simulation_columns(), file.columns.header(), file.columns.carried()),
+    SimulationRows(std::vector<PlanPoint> rows, ColumnSet set)
+        : layout_(simulation_columns(set)), grid_(std::move(rows)) {}
+    SimulationRows(FileSource file, ColumnSet set)
+        : layout_(simulation_columns(set), file.columns.header(), file.columns.carried()),
           file_(std::move(file)) {}
 
     const RowLayout& layout() const { return layout_; }
@@ -98,42 +84,42 @@ public:
                              std::move(row)};
     }
 
-    const std::optional<std::string>& read_error() const {
-        static const std::optional<std::string> none;
-        return file_ ? file_->reader.read_error() : none;
+    std::optional<std::string> read_error() const {
+        return file_ ? file_->reader.read_error() : std::nullopt;
     }
 
 private:
     RowLayout layout_;
-    std::vector<PowerInputs> grid_;
+    std::vector<PlanPoint> grid_;
     std::size_t next_ = 0;
     std::optional<FileSource> file_;
 };
 
-Checked<std::vector<PowerInputs>> command_line_rows(const SimulateOptions& options, double alpha) {
+Checked<std::vector<PlanPoint>> command_line_rows(const SimulateOptions& options) {
     const Checked<InputGrid> grid =
         InputGrid::make(options.inputs.texts, options.groups, simulate_limit);
     if (!grid.ok()) return grid.refusal();
-    std::vector<PowerInputs> rows;
+    std::vector<PlanPoint> rows;
     for (std::size_t r = 0; r < grid.value().row_count(); ++r) {
-        const PowerInputs inputs = grid.value().row(r);
-        const design::DesignSolution solution = design::solve_design(design_of(inputs, alpha));
+        const PlanPoint inputs = grid.value().row(r);
+        const design::DesignSolution solution = design::solve_design(design_of(inputs));
         if (!solution.solved) return Refusal{solution.error};
         rows.push_back(inputs);
     }
     return rows;
 }
 
-Checked<SimulationRows> simulation_rows(const SimulateOptions& options, double alpha) {
+Checked<SimulationRows> simulation_rows(const SimulateOptions& options) {
+    const ColumnSet set = options.inputs.columns();
     if (options.inputs.texts.has_from()) {
         Checked<FileSource> file =
             open_file_source(options.inputs.texts, simulation_result_columns());
         if (!file.ok()) return file.refusal();
-        return SimulationRows(std::move(file.value()));
+        return SimulationRows(std::move(file.value()), set);
     }
-    Checked<std::vector<PowerInputs>> rows = command_line_rows(options, alpha);
+    Checked<std::vector<PlanPoint>> rows = command_line_rows(options);
     if (!rows.ok()) return rows.refusal();
-    return SimulationRows(std::move(rows.value()));
+    return SimulationRows(std::move(rows.value()), set);
 }
 
 // How far a run came: rows written, rows refused, and the replications of
@@ -145,20 +131,21 @@ struct SimulationTally {
 };
 
 // Writes one row of the layout's cells.
-void write_simulation_row(const RowFormat* row_format, const RowLayout& layout,
+void write_simulation_row(const RowFormat& row_format, const RowLayout& layout,
                           std::span<const Cell> verb_cells, const SimulationRow& row,
                           std::string_view error, bool& first_written) {
     std::vector<Cell> cells;
     layout.assemble(cells, verb_cells, row.file_row ? &*row.file_row : nullptr, error);
     std::string text;
-    row_format->append_row(text, cells);
-    write_rows(text, *row_format, first_written);
+    row_format.append_row(text, cells);
+    write_rows(text, row_format, first_written);
 }
 
 // Simulates each row in turn, writing it as soon as it is done, until the
-// rows end or Ctrl+C stops the run.
+// rows end or Ctrl+C stops the run. Without a row format (a single design
+// in text form) no row can fail: the command line's are checked before.
 SimulationTally simulate_rows(SimulationRows& rows, const SimulationSettings& settings,
-                              const RowFormat* row_format) {
+                              const RowFormat* row_format, ColumnSet set) {
     SimulationWatch watch(rows.known_count(), settings.reps);
     SimulationTally tally;
     bool first_written = false;
@@ -167,31 +154,34 @@ SimulationTally simulate_rows(SimulationRows& rows, const SimulationSettings& se
         const std::optional<SimulationRow> row = rows.next();
         if (!row) break;
         std::optional<design::DesignSolution> solution;
-        if (row->inputs.ok())
-            solution = design::solve_design(design_of(row->inputs.value(), settings.alpha));
+        if (row->inputs.ok()) solution = design::solve_design(design_of(row->inputs.value()));
         if (!row->inputs.ok() || !solution->solved) {
             const std::string message =
                 row->inputs.ok() ? row->where + solution->error : row->inputs.message();
             watch.wipe();
             write_err("tarnek-plan: " + message + "\n");
             ++tally.failed;
-            write_simulation_row(row_format, rows.layout(), rows.layout().failed_cells(), *row,
-                                 row_reason(message, row->where), first_written);
+            if (row_format != nullptr)
+                write_simulation_row(*row_format, rows.layout(), rows.layout().failed_cells(), *row,
+                                     row_reason(message, row->where), first_written);
             ++tally.written;
             continue;
         }
         const design::SimulationPlan plan = design::make_simulation_plan(*solution->solved);
-        const SimulationResult result{row->inputs.value(),
-                                      estimate_checked_power(row->inputs.value()),
-                                      watch.run(plan, settings.seed, settings.threads, r)};
+        const PowerEstimate model = estimate_checked_power(row->inputs.value());
+        const SimulationResult result{
+            row->inputs.value(),
+            point_result(row->inputs.value(), model,
+                         static_cast<float>(design::design_power(*solution->solved))),
+            watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
         watch.wipe();
         if (row_format == nullptr) {
             write_out(simulation_text(result, settings));
         } else {
             cells.clear();
-            append_simulation_cells(cells, result, settings);
-            write_simulation_row(row_format, rows.layout(), cells, *row, "", first_written);
+            append_simulation_cells(cells, result, settings, set);
+            write_simulation_row(*row_format, rows.layout(), cells, *row, "", first_written);
         }
         ++tally.written;
         tally.last_replications = result.counts.replications;
@@ -251,7 +241,7 @@ int run_simulate(const SimulateOptions& options) {
     if (!settings_read.ok()) return refuse(settings_read.refusal());
     const SimulationSettings settings = settings_read.value();
 
-    Checked<SimulationRows> rows = simulation_rows(options, settings.alpha);
+    Checked<SimulationRows> rows = simulation_rows(options);
     if (!rows.ok()) return refuse(rows.refusal());
 
     // A single design in text form is the two lines; anything else is rows.
@@ -264,11 +254,12 @@ int run_simulate(const SimulateOptions& options) {
     catch_interrupt();
     if (row_format) write_out(row_format->begin());
     flush_out();
-    const SimulationTally tally = simulate_rows(rows.value(), settings, row_format.get());
+    const SimulationTally tally =
+        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns());
     if (row_format) write_out(row_format->end(tally.written));
     if (interrupt_requested())
         return interrupted_status(tally, rows.value().known_count(), settings.reps);
-    if (const std::optional<std::string>& error = rows.value().read_error()) {
+    if (const std::optional<std::string> error = rows.value().read_error()) {
         write_err("tarnek-plan: " + *error + "\n");
         return status_code(ExitStatus::rows_failed);
     }
@@ -290,12 +281,10 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
     verb->add_option("--seed", options->seed_text,
                      "seed of the random numbers (default: one is chosen and printed)")
         ->type_name("S");
-    verb->add_option("--alpha", options->alpha_text, "level of the two-sided test")
-        ->type_name("A")
-        ->capture_default_str();
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(simulated_design_text());
     verb->callback([options, &run] { run = [options] { return run_simulate(*options); }; });
 }

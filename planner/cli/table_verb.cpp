@@ -26,20 +26,21 @@ int run_table(const TableOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
     const unsigned threads = worker_count(options.inputs.threads);
+    const ColumnSet set = options.inputs.columns();
     if (options.inputs.texts.has_from()) {
         return write_file_estimates(
             options.inputs.texts,
             [&](std::span<const std::string_view> columns) {
                 return make_row_format(format.value(), {columns.begin(), columns.end()});
             },
-            threads);
+            threads, set);
     }
     const Checked<InputGrid> grid =
         InputGrid::make(options.inputs.texts, options.groups, table_limit);
     if (!grid.ok()) return refuse(grid.refusal());
     const InputGrid& rows = grid.value();
     return write_estimates({rows.row_count(), [&rows](std::size_t i) { return rows.row(i); }},
-                           *make_row_format(format.value(), estimate_columns()), threads);
+                           *make_row_format(format.value(), estimate_columns(set)), threads, set);
 }
 
 }  // namespace
@@ -53,6 +54,7 @@ void add_table_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(
         "Any input may be a list a,b,c or a range from:to:step; a range's values are\n"
         "from + k*step computed exactly in decimal and then read as typed text, so\n"

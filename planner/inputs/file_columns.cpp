@@ -7,9 +7,10 @@ namespace {
 
 // Columns that our own outputs write and that a --from file may therefore
 // carry without their being inputs.
-constexpr auto output_columns =
-    std::to_array<std::string_view>({"power", "lower", "upper", "target", "by", "share1", "n",
-                                     "max_n", "monotone", "power_before", "lower_before", "error"});
+constexpr auto output_columns = std::to_array<std::string_view>(
+    {"power", "lower", "upper", "design_power", "model_note", "design_note", "target", "by",
+     "share1", "n", "max_n", "monotone", "power_before", "lower_before", "design_power_before",
+     "error"});
 
 bool contains(std::span<const std::size_t> list, std::size_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -69,12 +70,12 @@ std::string FileColumns::where(const CsvRow& row) const {
     return file_ + ":" + std::to_string(row.line) + ": ";
 }
 
-Checked<PowerInputs> FileColumns::inputs(const CsvRow& row) const {
+Checked<PlanPoint> FileColumns::inputs(const CsvRow& row) const {
     if (row.error) return Refusal{where(row) + *row.error};
     if (row.field_count != header_.size())
         return Refusal{where(row) + std::to_string(row.field_count) +
                        " fields where the header has " + std::to_string(header_.size())};
-    PowerInputs inputs;
+    PlanPoint inputs;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         const PlanInput& info = plan_inputs[i];
         if (!input_columns_[i]) {

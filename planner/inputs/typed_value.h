@@ -22,6 +22,12 @@ Checked<TypedValue> read_typed(std::string_view label, std::string_view text);
 // A correlation has a Fisher transform only above -1 and up to 1.
 Checked<TypedValue> read_correlation(std::string_view label, std::string_view text);
 
+// A test's level: above 0 and below 1.
+Checked<TypedValue> read_level(std::string_view label, std::string_view text);
+
+// The sides of a test: 1 or 2.
+Checked<TypedValue> read_sides(std::string_view label, std::string_view text);
+
 // `typed`, read from `text` where a verb takes only one value; a list or a
 // range that was refused is named as such, so that the user is sent where
 // lists are taken.

@@ -1,54 +1,61 @@
 #include "planner/output/window_lines.h"
 
 #include <algorithm>
-#include <array>
+#include <string_view>
+#include <vector>
 
 #include "console/number_text.h"
 #include "planner/inputs/plan_inputs.h"
+#include "planner/output/point_result.h"
 
 namespace tarnek::planner {
 namespace {
 
 class WindowLinesFormat final : public RowFormat {
 public:
-    WindowLinesFormat(std::span<const std::string_view> columns, bool name_inputs)
-        : name_inputs_(name_inputs) {
-        // Cells are found by their column's name: other columns (carried
-        // from a file) are not shown here.
-        const auto at = [&](std::string_view name) {
-            return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -
-                                            columns.begin());
-        };
-        for (std::size_t i = 0; i < plan_inputs.size(); ++i) inputs_[i] = at(plan_inputs[i].column);
-        results_ = {at("power"), at("lower"), at("upper")};
-        error_ = at("error");
-    }
+    WindowLinesFormat(std::span<const std::string_view> columns, bool name_inputs, ColumnSet set)
+        : name_inputs_(name_inputs), set_(set), columns_(columns.begin(), columns.end()) {}
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
-        if (error_ < row.size() && !std::get<std::string_view>(row[error_]).empty()) {
+        if (at("error") < row.size() && !word(row, "error").empty()) {
             out += "Error: ";
-            out += std::get<std::string_view>(row[error_]);
+            out += word(row, "error");
             out += '\n';
             return;
         }
         if (name_inputs_) {
-            for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+            // The inputs only: columns carried from a file are not shown here.
+            const std::vector<std::string_view> inputs = estimate_columns(set_);
+            for (std::size_t i = 0; inputs[i] != "power"; ++i) {
                 out += i == 0 ? "" : ", ";
-                out += plan_inputs[i].column;
-                out += format_single(std::get<float>(row[inputs_[i]]));
+                out += inputs[i];
+                out += format_single(number(row, inputs[i]));
             }
             out += '\n';
         }
-        out += window_result_lines({std::get<float>(row[results_[0]]),
-                                    std::get<float>(row[results_[1]]),
-                                    std::get<float>(row[results_[2]])});
+        out +=
+            window_result_lines({number(row, "power"), number(row, "lower"), number(row, "upper")});
+        if (set_ == ColumnSet::model_only) return;
+        out += design_power_line(number(row, "alpha"), number(row, "sided"),
+                                 number(row, "design_power"), word(row, "design_note"));
+        out += model_note_line(word(row, "model_note"));
     }
 
 private:
+    std::size_t at(std::string_view name) const {
+        return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) -
+                                        columns_.begin());
+    }
+    float number(std::span<const Cell> row, std::string_view name) const {
+        return std::get<float>(row[at(name)]);
+    }
+    std::string_view word(std::span<const Cell> row, std::string_view name) const {
+        return std::get<std::string_view>(row[at(name)]);
+    }
+
     bool name_inputs_;
-    std::array<std::size_t, plan_inputs.size()> inputs_{};
-    std::array<std::size_t, 3> results_{};
-    std::size_t error_ = 0;  // past the end: no error column
+    ColumnSet set_;
+    std::vector<std::string_view> columns_;
 };
 
 }  // namespace
@@ -61,8 +68,8 @@ std::string window_result_lines(const PowerEstimate& estimate) {
 }
 
 std::unique_ptr<RowFormat> make_window_lines_format(std::span<const std::string_view> columns,
-                                                    bool name_inputs) {
-    return std::make_unique<WindowLinesFormat>(columns, name_inputs);
+                                                    bool name_inputs, ColumnSet set) {
+    return std::make_unique<WindowLinesFormat>(columns, name_inputs, set);
 }
 
 }  // namespace tarnek::planner

@@ -1,5 +1,6 @@
 // The text form of the power verb: the window's two result lines, digit for
-// digit, optionally after a line naming the row's inputs.
+// digit, optionally after a line naming the row's inputs; then the design's
+// power and the model's note, each a line.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "estimator/model/power_model.h"
+#include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
@@ -15,11 +17,12 @@ namespace tarnek::planner {
 // "                *** Estimated Power = .1809371 ***" and the interval line.
 std::string window_result_lines(const PowerEstimate& estimate);
 
-// Rows with the estimate's columns (the seven inputs, power, lower, upper,
-// found by name among `columns`) as result lines; with `name_inputs` each row
-// starts with a line of its inputs. A row with a non-empty `error` column is
-// one line "Error: ..." instead.
+// Rows with the estimate's columns (estimate_columns(set), found by name
+// among `columns`) as result lines; with `name_inputs` each row starts with a
+// line of its inputs. A row with a non-empty `error` column is one line
+// "Error: ..." instead.
 std::unique_ptr<RowFormat> make_window_lines_format(std::span<const std::string_view> columns,
-                                                    bool name_inputs);
+                                                    bool name_inputs,
+                                                    ColumnSet set = ColumnSet::all);
 
 }  // namespace tarnek::planner

@@ -5,19 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "planner/output/estimate_cells.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
 #include "planner/output/row_layout.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 
 namespace tarnek::planner {
 namespace {
 
-constexpr std::size_t rows_per_chunk = 2048;
+// The model takes tens of nanoseconds a row, the design's power about a
+// millisecond: chunks of the same time, so a short table still spreads.
+constexpr std::size_t model_rows_per_chunk = 2048;
+constexpr std::size_t design_rows_per_chunk = 8;
 constexpr std::size_t bytes_per_row = 128;  // room for a CSV row of ten singles
+
+std::size_t rows_per_chunk(ColumnSet set) {
+    return set == ColumnSet::all ? design_rows_per_chunk : model_rows_per_chunk;
+}
 
 }  // namespace
 
@@ -28,20 +35,23 @@ void write_rows(std::string_view rows, const RowFormat& format, bool& first_writ
     write_out(rows);
 }
 
-int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads) {
+int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads,
+                    ColumnSet set) {
+    const bool with_design = set == ColumnSet::all;
     write_out(format.begin());
     bool first_written = false;
     Progress progress(rows.count);
     run_in_order(
-        rows.count, rows_per_chunk, threads,
+        rows.count, rows_per_chunk(set), threads,
         [&](std::size_t first, std::size_t last, ChunkText& out) {
             std::vector<Cell> cells;
-            cells.reserve(10);
+            cells.reserve(16);
             out.data.reserve((last - first) * bytes_per_row);
             for (std::size_t i = first; i < last; ++i) {
-                const PowerInputs inputs = rows.row(i);
+                const PlanPoint point = rows.row(i);
                 cells.clear();
-                append_estimate_cells(cells, inputs, estimate_checked_power(inputs));
+                const PointResult result = evaluate_point(point, with_design);
+                append_estimate_cells(cells, point, result, set);
                 format.append_row(out.data, cells);
             }
         },
@@ -53,34 +63,36 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
     return status_code(ExitStatus::done);
 }
 
-int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format,
-                         unsigned threads) {
+int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads,
+                         ColumnSet set) {
     Checked<FileSource> source = open_file_source(texts);
     if (!source.ok()) return refuse(source.refusal());
     const FileColumns& columns = source.value().columns;
-    const RowLayout layout(estimate_columns(), columns.header(), columns.carried());
+    const RowLayout layout(estimate_columns(set), columns.header(), columns.carried());
     const std::unique_ptr<RowFormat> format = make_format(layout.columns());
+    const bool with_design = set == ColumnSet::all;
 
     write_out(format->begin());
     bool first_written = false;
     std::size_t failed = 0;
     Progress progress(0);
     const Checked<std::size_t> rows = stream_file_rows(
-        source.value().reader, threads, rows_per_chunk,
+        source.value().reader, threads, rows_per_chunk(set),
         [&](const CsvRow& row, ChunkText& out) {
             std::vector<Cell> verb_cells;
             std::vector<Cell> cells;
-            const Checked<PowerInputs> inputs = columns.inputs(row);
-            if (!inputs.ok()) {
-                out.messages += "tarnek-plan: " + inputs.message() + "\n";
+            const Checked<PlanPoint> point = columns.inputs(row);
+            if (!point.ok()) {
+                out.messages += "tarnek-plan: " + point.message() + "\n";
                 ++out.failed_rows;
                 layout.assemble(cells, layout.failed_cells(), &row,
-                                row_reason(inputs.message(), columns.where(row)));
-            } else {
-                append_estimate_cells(verb_cells, inputs.value(),
-                                      estimate_checked_power(inputs.value()));
-                layout.assemble(cells, verb_cells, &row, "");
+                                row_reason(point.message(), columns.where(row)));
+                format->append_row(out.data, cells);
+                return;
             }
+            const PointResult result = evaluate_point(point.value(), with_design);
+            append_estimate_cells(verb_cells, point.value(), result, set);
+            layout.assemble(cells, verb_cells, &row, "");
             format->append_row(out.data, cells);
         },
         [&](const ChunkText& chunk, std::size_t rows_done) {

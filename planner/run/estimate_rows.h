@@ -11,9 +11,10 @@
 #include <span>
 #include <string_view>
 
-#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/input_texts.h"
+#include "planner/inputs/plan_inputs.h"
+#include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
@@ -21,11 +22,13 @@ namespace tarnek::planner {
 struct InputRows {
     std::size_t count = 0;
     // Row i's inputs; called on worker threads.
-    std::function<PowerInputs(std::size_t)> row;
+    std::function<PlanPoint(std::size_t)> row;
 };
 
-// Writes every row's inputs and estimate; returns the exit status.
-int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads);
+// Writes every row's inputs, estimate and (unless `set` is the model's only)
+// the design's power and the notes; returns the exit status.
+int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads,
+                    ColumnSet set = ColumnSet::all);
 
 // The format for a run's columns.
 using FormatMaker =
@@ -33,7 +36,8 @@ using FormatMaker =
 
 // Every row of the --from file, streamed; returns the exit status (2 when the
 // file or its header is refused before anything is written).
-int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads);
+int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads,
+                         ColumnSet set = ColumnSet::all);
 
 // Writes formatted rows to stdout, dropping the format's leading separator
 // before the first row of the output.
