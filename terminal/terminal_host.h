@@ -9,9 +9,6 @@
 
 namespace tarnek {
 
-// Status for a command line the host does not understand.
-inline constexpr int usage_status = 64;
-
 // Without all its threads the program cannot run: the message goes to
 // standard error (the terminal, if it was changed, is put back first by the
 // caller) and the process ends with status 1.

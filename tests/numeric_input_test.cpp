@@ -40,7 +40,7 @@ std::vector<KeySlot> typed(std::string_view bytes) {
 }
 
 bool key_buffer_empty() {
-    return key_buffer().read_index.load() == key_buffer().write_index.load();
+    return waiting_keys() == 0;
 }
 
 void feed(const std::vector<KeySlot>& keys) {
