@@ -12,7 +12,8 @@ namespace {
 void simulate_656(benchmark::State& state) {
     const double u = static_cast<double>(state.range(0)) / 100.0;
     const auto threads = static_cast<unsigned>(state.range(1));
-    const SimulationPlan plan = make_simulation_plan({0.3, 0.5, 0.0, 328, 328, u, 1.0}, 0.05);
+    const SimulationPlan plan =
+        make_simulation_plan(*solve_design({0.3, 0.5, 0.0, 328, 328, u, 1.0, 0.05, 2}).solved);
     std::uint64_t seed = 1;
     for (auto _ : state) {
         const SimulationCounts counts = run_simulation(plan, seed++, 10'000, threads);

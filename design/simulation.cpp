@@ -9,50 +9,70 @@
 #include <thread>
 #include <vector>
 
-#include <boost/math/distributions/students_t.hpp>
-
-#include "design/truncation.h"
+#include "design/design_power.h"
+#include "design/portable_math.h"
+#include "design/truncated_normal.h"
 
 namespace tarnek::design {
 namespace {
 
-// Larger groups would take days per replication; the limit keeps N exact in
-// a double and in 64-bit counts.
-constexpr double largest_group = 1.0e9;
+// Rough costs of one proposal of each way of drawing, in normal variates:
+// the uniform way takes two words and sometimes an exponential, the
+// exponential one a logarithm, an exponential and two words.
+constexpr double uniform_cost = 1.8;
+constexpr double exponential_cost = 2.5;
 
-// Seven significant digits, as many as the planner's single-precision inputs
-// carry, and the same in every locale.
-std::string number_text(double value) {
-    char text[32];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
-    return std::string(text, result.ptr);
-}
-
-std::optional<std::string> correlation_error(const char* name, double r) {
-    if (r > -1.0 && r < 1.0) return std::nullopt;
-    return std::string(name) + " = " + number_text(r) +
-           ": a correlation must lie strictly between -1 and 1";
-}
-
-std::optional<std::string> size_error(const char* name, double n) {
-    if (n >= 2.0 && n <= largest_group && n == std::floor(n)) return std::nullopt;
-    return std::string(name) + " = " + number_text(n) +
-           ": a group size must be a whole number from 2 to 1000000000";
-}
-
-// Computed in long double (Boost's default for double) and rounded once:
-// the last bits of the C libraries' long double functions differ between
-// platforms, but rarely enough to change the rounded double.
-double t_quantile_upper(double degrees_of_freedom, double tail) {
-    const boost::math::students_t_distribution<double> t(degrees_of_freedom);
-    return boost::math::quantile(boost::math::complement(t, tail));
+// The cheapest way to draw from [low, high] and what it needs. Decided from
+// portable arithmetic alone, so that every platform draws the same way.
+GroupPlan window_plan(double low, double high) {
+    GroupPlan plan;
+    plan.low = low;
+    plan.high = high;
+    if (!std::isfinite(low) && !std::isfinite(high)) return plan;
+    if (low == -high) {
+        plan.draw =
+            high < uniform_proposal_below ? WindowDraw::uniform_symmetric : WindowDraw::normal;
+        return plan;
+    }
+    const TruncatedMoments m = truncated_moments(low, high);
+    plan.nearest = m.nearest;
+    const double root_2pi = 2.5066282746310002;
+    const double density_nearest = portable_exp(-0.5 * m.nearest * m.nearest) / root_2pi;
+    // Expected proposals per case times their cost, for each way.
+    const double normal_cost = 1.0 / (m.mass_over_density * density_nearest);
+    const double width = high - low;
+    const double uniform = std::isfinite(width) ? uniform_cost * width / m.mass_over_density
+                                                : std::numeric_limits<double>::infinity();
+    double exponential = std::numeric_limits<double>::infinity();
+    double tail_low = low;
+    double tail_high = high;
+    const bool mirror = high <= 0.0;
+    if (mirror) {
+        tail_low = -high;
+        tail_high = -low;
+    }
+    const double rate = 0.5 * (tail_low + std::sqrt(tail_low * tail_low + 4.0));
+    if (low >= 0.0 || high <= 0.0) {
+        const double off = rate - tail_low;
+        exponential =
+            exponential_cost / (m.mass_over_density * rate * portable_exp(-0.5 * off * off));
+    }
+    if (exponential < normal_cost && exponential < uniform) {
+        plan.draw = WindowDraw::exponential_tail;
+        plan.low = tail_low;
+        plan.high = tail_high;
+        plan.rate = rate;
+        plan.mirror = mirror;
+    } else if (uniform < normal_cost) {
+        plan.draw = WindowDraw::uniform;
+    }
+    return plan;
 }
 
 // Replications per block that a worker claims at a time: about 65536 cases,
 // so that a stop request is honoured quickly and claiming costs nothing.
 std::uint64_t block_size(const SimulationPlan& plan) {
-    const std::int64_t n_total = plan.n_group1 + plan.n_group2;
+    const std::int64_t n_total = plan.group[0].n + plan.group[1].n;
     return static_cast<std::uint64_t>(std::clamp<std::int64_t>(65536 / n_total, 1, 256));
 }
 
@@ -61,9 +81,10 @@ std::uint64_t block_size(const SimulationPlan& plan) {
 // registers; the generator is copied in and out for the same reason.
 GroupSums sum_group(Xoshiro256& random, const ZigguratTables& tables, const SimulationPlan& plan,
                     bool group2) {
-    const std::int64_t n = group2 ? plan.n_group2 : plan.n_group1;
-    const double slope = group2 ? plan.slope_group2 : plan.slope_group1;
-    const double noise = group2 ? plan.noise_group2 : plan.noise_group1;
+    const GroupPlan& group = plan.group[group2 ? 1 : 0];
+    const std::int64_t n = group.n;
+    const double slope = group.slope;
+    const double noise = group.noise;
     const double sd_within = plan.sd_within;
     Xoshiro256 local = random;
     std::array<double, case_batch> standard;
@@ -71,7 +92,7 @@ GroupSums sum_group(Xoshiro256& random, const ZigguratTables& tables, const Simu
     double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, syy = 0.0;
     for (std::int64_t start = 0; start < n; start += static_cast<std::int64_t>(case_batch)) {
         const auto count = std::min(case_batch, static_cast<std::size_t>(n - start));
-        draw_batch(local, tables, plan.truncation, count, standard.data(), error.data());
+        draw_batch(local, tables, group, count, standard.data(), error.data());
         for (std::size_t k = 0; k < count; ++k) {
             const double x = sd_within * standard[k];
             const double y = slope * standard[k] + noise * error[k];
@@ -88,52 +109,22 @@ GroupSums sum_group(Xoshiro256& random, const ZigguratTables& tables, const Simu
 
 }  // namespace
 
-std::optional<std::string> simulation_design_error(const SimulationDesign& design, double alpha) {
-    if (auto error = correlation_error("r1", design.r_group1)) return error;
-    if (auto error = correlation_error("r2", design.r_group2)) return error;
-    if (auto error = correlation_error("rxz", design.r_xz)) return error;
-    if (auto error = size_error("n1", design.n_group1)) return error;
-    if (auto error = size_error("n2", design.n_group2)) return error;
-    if (design.n_group1 + design.n_group2 < 5.0) {
-        return std::string("n1 + n2 = ") + number_text(design.n_group1 + design.n_group2) +
-               ": the test needs at least 5 cases (N - 4 degrees of freedom)";
-    }
-    if (!(design.sd_population > 0.0 && std::isfinite(design.sd_population))) {
-        return "sd_population = " + number_text(design.sd_population) + ": must be positive";
-    }
-    const double u = design.sd_sample / design.sd_population;
-    if (!(u > 0.0)) {
-        return "sd_sample / sd_population = " + number_text(u) +
-               ": must be positive (range restriction 0 < u <= 1)";
-    }
-    if (u > 1.0) {
-        return "sd_sample / sd_population = " + number_text(u) +
-               ": above 1; range enhancement is not simulated";
-    }
-    if (!(alpha > 0.0 && alpha < 1.0)) {
-        return "alpha = " + number_text(alpha) + ": must lie strictly between 0 and 1";
-    }
-    return std::nullopt;
-}
-
-SimulationPlan make_simulation_plan(const SimulationDesign& design, double alpha) {
+SimulationPlan make_simulation_plan(const SolvedDesign& design) {
     SimulationPlan plan;
-    plan.n_group1 = static_cast<std::int64_t>(design.n_group1);
-    plan.n_group2 = static_cast<std::int64_t>(design.n_group2);
-    const double n_total = design.n_group1 + design.n_group2;
-    const double p1 = design.n_group1 / n_total;
-    const double p2 = design.n_group2 / n_total;
-    plan.sd_within = design.sd_population * std::sqrt(1.0 - design.r_xz * design.r_xz);
-    const double mean_gap = design.r_xz * design.sd_population / std::sqrt(p1 * p2);
-    plan.mean_group1 = -p2 * mean_gap;
-    plan.mean_group2 = p1 * mean_gap;
-    const double u = design.sd_sample / design.sd_population;
-    plan.truncation = u < 1.0 ? truncation_point(u) : std::numeric_limits<double>::infinity();
-    plan.slope_group1 = design.r_group1;
-    plan.noise_group1 = std::sqrt(1.0 - design.r_group1 * design.r_group1);
-    plan.slope_group2 = design.r_group2;
-    plan.noise_group2 = std::sqrt(1.0 - design.r_group2 * design.r_group2);
-    plan.t_critical = t_quantile_upper(n_total - 4.0, alpha / 2.0);
+    for (std::size_t g = 0; g < 2; ++g) {
+        const SolvedGroup& solved = design.group[g];
+        GroupPlan& group = plan.group[g];
+        group = window_plan(solved.low, solved.high);
+        group.n = solved.n;
+        group.slope = solved.correlation;
+        group.noise = std::sqrt(1.0 - solved.correlation * solved.correlation);
+    }
+    plan.sd_within = design.sd_within;
+    const double n_total = design.design.n1 + design.design.n2;
+    plan.two_sided = design.design.sided != 1;
+    const double alpha = design.design.alpha;
+    plan.t_critical = t_quantile_upper(n_total - 4.0, plan.two_sided ? alpha / 2.0 : alpha);
+    plan.direction = design.group[1].slope < design.group[0].slope ? -1.0 : 1.0;
     return plan;
 }
 
@@ -162,7 +153,9 @@ bool replication_rejects(const SimulationPlan& plan, std::uint64_t seed, std::ui
     Xoshiro256 random = replication_stream(seed, index);
     const GroupSums group1 = sum_group(random, tables, plan, false);
     const GroupSums group2 = sum_group(random, tables, plan, true);
-    return std::fabs(interaction_t(group1, group2)) > plan.t_critical;
+    const double t = interaction_t(group1, group2);
+    if (plan.two_sided) return std::fabs(t) > plan.t_critical;
+    return plan.direction * t > plan.t_critical;
 }
 
 SimulationCounts run_simulation(const SimulationPlan& plan, std::uint64_t seed,

@@ -1,18 +1,12 @@
-// The Monte Carlo check of a plan: the two-group design that the power model
-// stands for, simulated replication by replication, and the share of
-// replications in which the moderated regression finds the moderator.
+// The Monte Carlo check of a plan: the design (design.h; README.md, "The
+// design") simulated replication by replication, and the share of
+// replications in which its test rejects.
 //
-// The design. Group g (1, 2) has n_g cases, Z = 0 in group 1 and 1 in group 2,
-// p_g = n_g / N. Before range restriction X is normal within each group with
-// SD sigma_w = sd_population sqrt(1 - rxz^2), and the group means are
-// -p2 d and p1 d with d = rxz sd_population / sqrt(p1 p2), so that in the
-// whole population X has mean 0, SD sd_population and correlation rxz with Z.
-// Y = r_g (X - mu_g) / sigma_w + sqrt(1 - r_g^2) e with e standard normal.
-// With u = sd_sample / sd_population < 1 only cases with
-// |X - mu_g| <= c sigma_w are kept, c being the truncation point at which a
-// truncated standard normal has SD u; cases are drawn until each group is
-// full. Each replication fits Y ~ X + Z + X Z by least squares and tests the
-// X Z coefficient two-sided with N - 4 degrees of freedom at level alpha.
+// Each group's cases are drawn from its normal cut to the selection window,
+// in the group's standard units z = (X - mu_g) / sigma_w, until the group is
+// full; Y = r_g z + sqrt(1 - r_g^2) e. Each replication fits
+// Y ~ X + Z + X Z by least squares and tests the X Z coefficient with
+// N - 4 degrees of freedom.
 #pragma once
 
 #include <algorithm>
@@ -23,107 +17,147 @@
 #include <optional>
 #include <string>
 
+#include "design/design.h"
 #include "design/normal_variate.h"
 #include "design/random_stream.h"
 
 namespace tarnek::design {
 
-// The seven values of a plan, as the simulation reads them.
-struct SimulationDesign {
-    double r_group1 = 0.0;
-    double r_group2 = 0.0;
-    double r_xz = 0.0;
-    double n_group1 = 0.0;
-    double n_group2 = 0.0;
-    double sd_sample = 1.0;
-    double sd_population = 1.0;
+// How a group's standard scores are drawn from their window [low, high].
+enum class WindowDraw {
+    // Normals until one falls in the window; also without restriction.
+    normal,
+    // A symmetric window [-c, c] with c < uniform_proposal_below: uniform
+    // proposals in [-c, c) taken with probability exp(-x^2 / 2).
+    uniform_symmetric,
+    // Any window: uniform proposals in [low, high) taken with probability
+    // exp(-(x^2 - nearest^2) / 2), nearest the window's point closest to 0.
+    uniform,
+    // A window on one side of 0 (mirrored to the right): the exponential
+    // proposals of Robert (1995), x = low + E / rate, refused beyond high and
+    // taken with probability exp(-(x - rate)^2 / 2).
+    exponential_tail,
 };
 
-// Why a design or level cannot be simulated, or nothing when it can: every
-// correlation strictly between -1 and 1, whole group sizes of at least 2 with
-// N >= 5 (the test needs N - 4 >= 1 degrees of freedom), positive standard
-// deviations with u = sd_sample / sd_population <= 1 (range enhancement is not
-// simulated), 0 < alpha < 1.
-std::optional<std::string> simulation_design_error(const SimulationDesign& design, double alpha);
+struct GroupPlan {
+    std::int64_t n = 0;
+    WindowDraw draw = WindowDraw::normal;
+    double low = 0.0;  // the window, mirrored to the right for exponential_tail
+    double high = 0.0;
+    double nearest = 0.0;  // for uniform
+    double rate = 0.0;     // for exponential_tail
+    bool mirror = false;   // exponential_tail on a window left of 0
+    double slope = 0.0;    // r_g
+    double noise = 1.0;    // sqrt(1 - r_g^2)
+};
 
-// Everything a replication needs, worked out once from a valid design.
+// Everything a replication needs, worked out once from a solved design.
 struct SimulationPlan {
-    std::int64_t n_group1 = 0;
-    std::int64_t n_group2 = 0;
-    double sd_within = 1.0;    // sigma_w
-    double mean_group1 = 0.0;  // mu_1
-    double mean_group2 = 0.0;  // mu_2
-    // c: a case is kept when its standard score is within [-c, c]; +inf
-    // without range restriction.
-    double truncation = 0.0;
-    double slope_group1 = 0.0;  // r_1
-    double noise_group1 = 1.0;  // sqrt(1 - r_1^2)
-    double slope_group2 = 0.0;
-    double noise_group2 = 1.0;
-    double t_critical = 0.0;  // upper alpha / 2 point of t with N - 4 df
+    std::array<GroupPlan, 2> group;
+    double sd_within = 1.0;  // sigma_w
+    // The critical value: the upper alpha / 2 (two-sided) or alpha
+    // (one-sided) point of t with N - 4 df.
+    double t_critical = 0.0;
+    bool two_sided = true;
+    // One-sided: +1 rejects for t > t_critical, -1 for t < -t_critical.
+    double direction = 1.0;
 };
 
-// The plan of a design for which simulation_design_error gives nothing.
-SimulationPlan make_simulation_plan(const SimulationDesign& design, double alpha);
+// The plan of a solved design.
+SimulationPlan make_simulation_plan(const SolvedDesign& design);
 
 // The cases of a group come in batches of up to `case_batch`: first the
-// standard scores of the batch's cases, each a standard normal cut to
-// [-truncation, truncation] (with no restriction the truncation is +inf and
-// every normal is kept), then their errors. Case k of the batch then has
+// standard scores of the batch's cases, each drawn from the group's window,
+// then their errors. Case k of the batch then has
 // X - mu_g = sd_within * standard[k] and Y = r_g * standard[k] + sqrt(1 - r_g^2) * error[k].
 inline constexpr std::size_t case_batch = 256;
 
-// Below this truncation point a standard score is drawn by proposing a
-// uniform value in [-c, c) and taking it with probability exp(-x^2 / 2);
-// above it by drawing normals until one falls within [-c, c]. The uniform
+// Below this truncation point a symmetric window is drawn by uniform
+// proposals, above it by normals until one falls within [-c, c]. The uniform
 // way keeps 1 / (2 c phi(0)) times as many proposals, but each costs two
 // words and now and then an exponential, so it is the faster one only below
 // about c = 0.7 (u = .39); there it keeps strong restriction (a small c)
 // from taking ever more normals per case.
 inline constexpr double uniform_proposal_below = 0.7;
 
-// Draws one batch of `count` <= case_batch cases into the two arrays.
-// A refused draw is overwritten by the next one rather than branched around:
-// whether a draw is kept is random, and a branch on it would be mispredicted
-// often under range restriction.
-[[gnu::always_inline]] inline void draw_batch(Xoshiro256& random, const ZigguratTables& tables,
-                                              double truncation, std::size_t count,
-                                              double* standard, double* error) {
-    if (truncation < uniform_proposal_below) {
-        for (std::size_t k = 0; k < count;) {
-            const double x = truncation * (2.0 * random.next_unit() - 1.0);
-            const double half_square = 0.5 * x * x;
-            const double height = random.next_unit();
-            standard[k] = x;
-            // 1 - t <= exp(-t): most proposals are taken without the exponential.
-            const bool kept = height < 1.0 - half_square || height < portable_exp(-half_square);
-            k += kept ? 1 : 0;
+// Draws one batch of `count` <= case_batch standard scores from the group's
+// window. A refused draw is overwritten by the next one rather than branched
+// around: whether a draw is kept is random, and a branch on it would be
+// mispredicted often under range restriction.
+[[gnu::always_inline]] inline void draw_scores(Xoshiro256& random, const ZigguratTables& tables,
+                                               const GroupPlan& group, std::size_t count,
+                                               double* standard) {
+    const double low = group.low;
+    const double high = group.high;
+    switch (group.draw) {
+        case WindowDraw::normal:
+            for (std::size_t k = 0; k < count;) {
+                const double z = standard_normal(random, tables);
+                standard[k] = z;
+                k += (z <= high && z >= low) ? 1 : 0;
+            }
+            break;
+        case WindowDraw::uniform_symmetric:
+            for (std::size_t k = 0; k < count;) {
+                const double x = high * (2.0 * random.next_unit() - 1.0);
+                const double half_square = 0.5 * x * x;
+                const double height = random.next_unit();
+                standard[k] = x;
+                // 1 - t <= exp(-t): most proposals are taken without the exponential.
+                const bool kept = height < 1.0 - half_square || height < portable_exp(-half_square);
+                k += kept ? 1 : 0;
+            }
+            break;
+        case WindowDraw::uniform: {
+            const double width = high - low;
+            const double nearest = group.nearest;
+            for (std::size_t k = 0; k < count;) {
+                const double x = low + width * random.next_unit();
+                const double fall = 0.5 * (x - nearest) * (x + nearest);
+                const double height = random.next_unit();
+                standard[k] = x;
+                const bool kept = height < 1.0 - fall || height < portable_exp(-fall);
+                k += kept ? 1 : 0;
+            }
+            break;
         }
-    } else {
-        for (std::size_t k = 0; k < count;) {
-            const double z = standard_normal(random, tables);
-            standard[k] = z;
-            k += (z <= truncation && z >= -truncation) ? 1 : 0;
+        case WindowDraw::exponential_tail: {
+            const double rate = group.rate;
+            const double sign = group.mirror ? -1.0 : 1.0;
+            for (std::size_t k = 0; k < count;) {
+                const double x = low - portable_log(random.next_open_unit()) / rate;
+                const double off = x - rate;
+                const double height = random.next_unit();
+                standard[k] = sign * x;
+                const bool kept = x <= high && height < portable_exp(-0.5 * off * off);
+                k += kept ? 1 : 0;
+            }
+            break;
         }
     }
+}
+
+// Draws one batch of `count` <= case_batch cases into the two arrays.
+[[gnu::always_inline]] inline void draw_batch(Xoshiro256& random, const ZigguratTables& tables,
+                                              const GroupPlan& group, std::size_t count,
+                                              double* standard, double* error) {
+    draw_scores(random, tables, group, count, standard);
     for (std::size_t k = 0; k < count; ++k) error[k] = standard_normal(random, tables);
 }
 
 // Every case of one group in order: sink(x_deviation, y) gets X's deviation
-// from its group mean and Y.
+// from its group mean before selection, mu_g, and Y.
 template <typename Sink>
 void draw_group(Xoshiro256& random, const ZigguratTables& tables, const SimulationPlan& plan,
                 bool group2, Sink&& sink) {
-    const std::int64_t n = group2 ? plan.n_group2 : plan.n_group1;
-    const double slope = group2 ? plan.slope_group2 : plan.slope_group1;
-    const double noise = group2 ? plan.noise_group2 : plan.noise_group1;
+    const GroupPlan& group = plan.group[group2 ? 1 : 0];
     std::array<double, case_batch> standard;
     std::array<double, case_batch> error;
-    for (std::int64_t start = 0; start < n; start += static_cast<std::int64_t>(case_batch)) {
-        const auto count = std::min(case_batch, static_cast<std::size_t>(n - start));
-        draw_batch(random, tables, plan.truncation, count, standard.data(), error.data());
+    for (std::int64_t start = 0; start < group.n; start += static_cast<std::int64_t>(case_batch)) {
+        const auto count = std::min(case_batch, static_cast<std::size_t>(group.n - start));
+        draw_batch(random, tables, group, count, standard.data(), error.data());
         for (std::size_t k = 0; k < count; ++k)
-            sink(plan.sd_within * standard[k], slope * standard[k] + noise * error[k]);
+            sink(plan.sd_within * standard[k], group.slope * standard[k] + group.noise * error[k]);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "console/program_end.h"
 #include "console/run_control.h"
 #include "console/statement_check.h"
-#include "estimator/power_model.h"
+#include "estimator/guarded_power_model.h"
 
 namespace tarnek {
 namespace {

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "host/text_palette.h"
+#include "host/core/text_palette.h"
 #include "host/vga_font.h"
 
 namespace tarnek {

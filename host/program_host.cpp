@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <string>
-#include <system_error>
 
 #include "host/build_frame.h"
+#include "host/core/process_start.h"
 #include "host/frame_slots.h"
-#include "host/process_start.h"
 #include "host/system_keys.h"
 #include "host/window.h"
 #include "platform/display_loss.h"
@@ -33,16 +32,15 @@ void build_and_count_frame() {
 // Without all four threads TARNEK cannot run. The window does not exist yet,
 // so the box has no owner; where no box can be shown the message goes to
 // standard error.
-[[noreturn]] void end_without_thread(const std::system_error& failure) {
+void report_thread_failure(const char* reason) {
     platform::MessageBoxRequest box;
     box.caption = "Critical Error";
-    box.text = std::string("A thread could not be started: ") + failure.what();
+    box.text = std::string("A thread could not be started: ") + reason;
     box.buttons = platform::MessageButtons::ok;
     box.system_modal = true;
     if (platform::show_message_box(box) == platform::MessageAnswer::failed) {
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     }
-    platform::end_process(1);
 }
 
 }  // namespace
@@ -50,17 +48,12 @@ void build_and_count_frame() {
 void run_host(int argc, char** argv, ProgramRoutine program) {
     platform::end_process_on_display_loss();
     platform::install_message_boxes(platform::show_native_message_box);
-    create_host_records();
+    prepare_host(argc, argv);
     free_frame_slots();
-    note_program(argc, argv);
     seed_held_keys();
     platform::request_fine_timer_resolution();
-
-    try {
-        start_program_threads(program, {{build_and_count_frame, refresh_lock_keys}});
-    } catch (const std::system_error& failure) {
-        end_without_thread(failure);
-    }
+    start_program_threads(program, {{build_and_count_frame, refresh_lock_keys}},
+                          report_thread_failure);
 
     open_window(argc, argv);
     run_window_loop();

@@ -3,7 +3,7 @@
 // supervisor threads, opens the window and runs its event loop.
 #pragma once
 
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 
 namespace tarnek {
 

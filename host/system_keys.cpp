@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 #include "platform/key_state.h"
+#include "platform/window_keys.h"
 
 namespace tarnek {
 
@@ -27,24 +28,50 @@ constexpr auto lock_keys = std::to_array<ControlKey>({
     ControlKey::num_lock,
 });
 
-// A lock's toggle state is noted, never replayed as a press: a replayed Num
-// Lock would pause the program with a Ctrl held, or end the pause that
-// Ctrl+Num Lock itself had just begun.
-void note_lock_states() {
+// Whether a lock's toggle is replayed as a press (on) or a release (off). A
+// lock that the window delivers itself is only noted: replayed, its press
+// would come twice, and the second would end the pause that Ctrl+Num Lock has
+// just begun. Where the window does not deliver it (Num Lock on Windows), the
+// replay is the only way it reaches the key handlers. Scroll Lock is always
+// only noted.
+bool replays(ControlKey lock) {
+    return lock != ControlKey::scroll_lock && !platform::window_delivers_lock_key(lock);
+}
+
+void note_delivered_lock_states() {
     for (const ControlKey lock : lock_keys) {
-        note_lock_state(lock, platform::system_lock_toggled(lock));
+        if (!replays(lock)) note_lock_state(lock, platform::system_lock_toggled(lock));
     }
 }
 
 }  // namespace
 
 void seed_held_keys() {
-    note_lock_states();
+    note_delivered_lock_states();
     for (const ControlKey key : seeded_held_keys) {
         if (platform::system_key_held(key)) on_key_down(KeyInput::control(key));
     }
+    for (const ControlKey lock : lock_keys) {
+        if (replays(lock) && platform::system_lock_toggled(lock)) {
+            on_key_down(KeyInput::control(lock));
+        }
+    }
 }
 
-void refresh_lock_keys() { note_lock_states(); }
+void refresh_lock_keys() {
+    note_delivered_lock_states();
+    for (const ControlKey lock : lock_keys) {
+        if (!replays(lock)) continue;
+        // Only this thread changes a replayed lock's place in held_keys.
+        const KeyInput key = KeyInput::control(lock);
+        const bool on = platform::system_lock_toggled(lock);
+        if (on == key_is_held(key)) continue;
+        if (on) {
+            on_key_down(key);
+        } else {
+            on_key_up(key);
+        }
+    }
+}
 
 }  // namespace tarnek

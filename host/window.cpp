@@ -9,17 +9,19 @@
 #include <string>
 
 #include "console/run_control.h"
+#include "host/core/key_handlers.h"
+#include "host/core/supervisor.h"
 #include "host/display.h"
 #include "host/frame_slots.h"
 #include "host/glut_keys.h"
-#include "host/key_handlers.h"
-#include "host/supervisor.h"
+#include "host/window_icon.h"
 #include "platform/display_loss.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/process.h"
 #include "platform/window_events.h"
 #include "platform/window_geometry.h"
+#include "platform/window_identity.h"
 #include "platform/window_keys.h"
 
 namespace tarnek {
@@ -117,6 +119,7 @@ void open_window(int& argc, char** argv) {
 
     const platform::WindowHandle window = platform::current_native_window();
     run_control().owner_window.store(window, std::memory_order_relaxed);
+    platform::set_window_identity(window, tarnek_window_identity());
     platform::fix_window_size(window, frame_width, frame_height);
     platform::intercept_window_close(window, on_window_close);
     platform::end_process_on_window_loss(window);

@@ -10,7 +10,8 @@ namespace tarnek::platform {
 
 // From now on a lost connection to the display, on any of the process's
 // connections (the window's, the key state's, the message boxes'), ends the
-// process with status 1. Called once at start-up, before the first connection.
+// process with status 1, and a write to a lost connection no longer ends it
+// by a signal. Called once at start-up, before the first connection.
 void end_process_on_display_loss();
 
 // From now on the destruction of `window` by anyone but this process ends the

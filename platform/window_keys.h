@@ -32,6 +32,13 @@ enum class WatchedKeys : std::uint8_t {
 // Starts watching `window` (window thread, once).
 WatchedKeys watch_window_keys(WindowHandle window);
 
+// Whether the program window delivers the presses of the lock key `lock` to
+// the key handlers, through freeglut or the watch above. X11 delivers every
+// lock key; on Windows freeglut reports no Num Lock and the watch takes only
+// Caps and Scroll Lock. A lock the window does not deliver reaches the
+// handlers only through the supervisor's lock refresh.
+bool window_delivers_lock_key(ControlKey lock);
+
 // Hands every watched key event since the last call to `handler`, oldest
 // first (window thread). Does nothing when nothing is watched. Where the
 // platform sees these keys in the window's own messages (Windows), later

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "console/control_codes.h"
@@ -14,8 +13,8 @@
 #include "platform/terminal_io.h"
 #include "terminal/entry_line.h"
 #include "terminal/page_text.h"
-#include "terminal/terminal_host.h"
 #include "terminal/text_lines.h"
+#include "terminal/thread_failure.h"
 
 namespace tarnek {
 
@@ -167,11 +166,7 @@ void run_line_mode(ProgramRoutine program) {
     static LinePage listener;
     set_page_listener(&listener);
     platform::install_message_boxes(line_message_box);
-    try {
-        start_program_threads(program, {});
-    } catch (const std::system_error& failure) {
-        end_without_threads(failure);
-    }
+    start_program_threads(program, {}, report_terminal_thread_failure);
     // Answers reach the program through the listener, not as keys: this
     // thread has nothing more to do.
     for (;;) platform::sleep_ms(parked_sleep_ms);

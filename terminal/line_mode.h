@@ -16,7 +16,7 @@
 
 #include <cstddef>
 
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 #include "terminal/exit_status.h"
 
 namespace tarnek {

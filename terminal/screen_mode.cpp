@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "console/blink_phase.h"
@@ -18,7 +17,7 @@
 #include "console/page_listener.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/terminal_io.h"
@@ -29,9 +28,9 @@
 #include "terminal/screen_dialog.h"
 #include "terminal/screen_painter.h"
 #include "terminal/size_notice.h"
-#include "terminal/terminal_host.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
+#include "terminal/thread_failure.h"
 
 namespace tarnek {
 
@@ -358,12 +357,10 @@ void run_screen_mode(ProgramRoutine program) {
     set_page_listener(&listener);
     platform::watch_continues();
     platform::install_message_boxes(screen_message_box);
-    try {
-        start_program_threads(program, {{count_frame, nullptr}, false});
-    } catch (const std::system_error& failure) {
+    start_program_threads(program, {{count_frame, nullptr}, false}, [](const char* reason) {
         give_terminal_back();
-        end_without_threads(failure);
-    }
+        report_terminal_thread_failure(reason);
+    });
     // Started threads keep SIGFPE: its handler shows the fatal box through
     // this thread, which must not be the one it interrupts.
     platform::leave_arithmetic_faults_to_other_threads();

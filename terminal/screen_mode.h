@@ -10,7 +10,7 @@
 // terminal still in full-screen mode.
 #pragma once
 
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 
 namespace tarnek {
 

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "host/text_palette.h"
+#include "host/core/text_palette.h"
 #include "platform/terminal_io.h"
 #include "terminal/cp437_unicode.h"
 #include "terminal/terminfo.h"

@@ -55,15 +55,9 @@ Mode mode_from(int argc, char** argv) {
 
 }  // namespace
 
-void end_without_threads(const std::exception& failure) {
-    std::fprintf(stderr, "tarnek-term: a thread could not be started: %s\n", failure.what());
-    platform::end_process(exit_status::failed);
-}
-
 void run_terminal_host(int argc, char** argv, ProgramRoutine program) {
     const Mode mode = mode_from(argc, argv);
-    create_host_records();
-    note_program(argc, argv);
+    prepare_host(argc, argv);
     if (mode == Mode::plain) run_line_mode(program);
     run_screen_mode(program);
 }

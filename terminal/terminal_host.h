@@ -3,16 +3,9 @@
 // page in the terminal (full-screen mode) or as plain lines (line mode).
 #pragma once
 
-#include <exception>
-
-#include "host/process_start.h"
+#include "host/core/process_start.h"
 
 namespace tarnek {
-
-// Without all its threads the program cannot run: the message goes to
-// standard error (the terminal, if it was changed, is put back first by the
-// caller) and the process ends with status 1.
-[[noreturn]] void end_without_threads(const std::exception& failure);
 
 // Line mode with --plain, or when standard input or output is not a terminal;
 // full-screen mode otherwise. Never returns.

@@ -1,10 +1,14 @@
 // The display taken away from a running TARNEK: the X server killed while it
 // waits at a prompt, shows the error dialog or waits for the final key, and
 // its window destroyed by another client. Each time the process ends once,
-// with status 1, within the harness's generous exit limit.
+// with status 1, within the harness's generous exit limit. A write to the lost
+// server cannot end it by SIGPIPE instead: the process ignores that signal.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,31 @@ TEST(DisplayLossWindow, WindowDestroyedByAnotherClientEndsTheProcessWithStatusOn
         harness.destroy_window(*harness.program_window());
         EXPECT_EQ(process->wait_for_exit(exit_timeout), 1);
     }
+}
+
+// Whether the process ignores SIGPIPE, from the mask of ignored signals that
+// the kernel shows (bit n-1 for signal n). The harness starts it with SIGPIPE
+// at its default.
+bool ignores_broken_pipe(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return ((mask >> (SIGPIPE - 1)) & 1u) != 0;
+        }
+    }
+    ADD_FAILURE() << "no SigIgn line for process " << pid;
+    return false;
+}
+
+TEST(DisplayLossWindow, BrokenPipeIsIgnoredSoALostServerEndsWithStatusOneNot141) {
+    WindowHarness harness;
+    ASSERT_TRUE(harness.ok());
+    std::unique_ptr<ChildProcess> process;
+    ASSERT_TRUE(bring_to(harness, process, Moment::prompt));
+    EXPECT_TRUE(ignores_broken_pipe(process->pid()));
+    harness.kill_display();
+    EXPECT_EQ(process->wait_for_exit(exit_timeout), 1);
 }
 
 }  // namespace

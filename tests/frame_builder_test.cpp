@@ -13,7 +13,7 @@
 #include "console/printing.h"
 #include "console/run_control.h"
 #include "host/build_frame.h"
-#include "host/text_palette.h"
+#include "host/core/text_palette.h"
 #include "host/vga_font.h"
 
 namespace tarnek {

@@ -1,4 +1,4 @@
-#include "host/key_handlers.h"
+#include "host/core/key_handlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // TARNEK's message boxes on a real X display: the error dialog belongs to the
 // program window (transient for it, kept above it, holding the keyboard) with
-// and without a window manager, a program name that is not UTF-8 reaches the
+// and without a window manager, closing it asks again, a program name that is not UTF-8 reaches the
 // caption as valid text, no box outlives a killed TARNEK, and a thread that
 // cannot start is reported.
 #include <gtest/gtest.h>
@@ -124,6 +124,48 @@ TEST(MessageBoxWindow, WithoutAWindowManagerTheDialogIsOwnedOnTopAndHasTheKeyboa
     EXPECT_TRUE(focus_becomes(harness, box->id));
     harness.press_key_into_focus("Escape");
     EXPECT_EQ(run.process->wait_for_exit(exit_timeout), 0);
+}
+
+// The design's dialog is answered by Yes or No only: a close request (the
+// window manager's close button, or WM_DELETE_WINDOW sent straight to the box
+// where none runs) brings the same dialog back, which Yes and No then answer.
+TEST(MessageBoxWindow, ClosedDialogIsAskedAgainAndYesOrNoThenAnswersIt) {
+    for (const WindowManager manager : {WindowManager::none, WindowManager::openbox}) {
+        WindowHarness harness(manager);
+        ASSERT_TRUE(harness.ok());
+        for (const std::string key : {"Return", "Escape"}) {
+            SCOPED_TRACE(
+                std::string(manager == WindowManager::none ? "no window manager" : "openbox") +
+                ", " + key);
+            Started run = start(harness, tarnek);
+            ASSERT_NE(run.window, 0u);
+            auto box = type_into_dialog(harness, run.window);
+            ASSERT_TRUE(box.has_value());
+            const std::string caption = box->title;
+            for (int close = 1; close <= 2; ++close) {
+                SCOPED_TRACE("close " + std::to_string(close));
+                harness.watch_destruction(box->id);
+                if (manager == WindowManager::none) {
+                    harness.send_close_request(box->id);
+                } else {
+                    harness.close_through_window_manager(box->id);
+                }
+                ASSERT_TRUE(harness.destroyed_within(box->id));
+                box = harness.wait_for_message_box();
+                ASSERT_TRUE(box.has_value()) << "no dialog to answer";
+                EXPECT_EQ(box->title, caption);
+                EXPECT_EQ(harness.transient_for(box->id), run.window);
+                EXPECT_TRUE(run.process->running());
+            }
+            EXPECT_TRUE(focus_becomes(harness, box->id));
+            harness.press_key_into_focus(key);
+            if (key == "Return") {
+                ASSERT_TRUE(shows_closing_message(harness, run.window));
+                harness.press_key(run.window, "space");
+            }
+            EXPECT_EQ(run.process->wait_for_exit(exit_timeout), 0);
+        }
+    }
 }
 
 TEST(MessageBoxWindow, ProgramNameThatIsNotUtf8IsShownWithReplacementCharacters) {

@@ -1,4 +1,4 @@
-#include "planner/ordered_run.h"
+#include "planner/run/ordered_run.h"
 
 #include <gtest/gtest.h>
 

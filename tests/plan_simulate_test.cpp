@@ -107,7 +107,7 @@ TEST(PlanSimulateTest, ABadRowOfAFileIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(output_lines(run.out).size(), 3u) << run.out;
     EXPECT_EQ(run.err, "tarnek-plan: " + file +
                            ":3: sd_sample / sd_population = 1.5: above 1; range enhancement is "
-                           "not simulated\n");
+                           "not part of the design\n");
 }
 
 TEST(PlanSimulateTest, RefusalsSayWhyWithStatus2) {

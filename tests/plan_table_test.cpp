@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/run_control.h"
-#include "estimator/power_model.h"
+#include "estimator/guarded_power_model.h"
 #include "tests/support/program_run.h"
 
 namespace tarnek {

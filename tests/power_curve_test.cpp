@@ -1,6 +1,6 @@
 // tarnek-plan curve writes a valid picture of each type at its size, read
 // back by its header; bad requests are refused with status 2.
-#include "planner/power_curve.h"
+#include "planner/output/power_curve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "estimator/power_model.h"
+#include "estimator/guarded_power_model.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "console/run_control.h"
+#include "estimator/model/power_model.h"
+#include "estimator/model/power_step_table.h"
+#include "estimator/model/power_steps.h"
 
 namespace tarnek {
 namespace {
@@ -20,6 +24,16 @@ std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 ::testing::AssertionResult same_bits(float actual, float expected) {
     if (bits(actual) == bits(expected)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
+}
+
+// The window's steps, and every value they store for these inputs.
+std::span<const PowerStep> window_steps() { return power_detail::step_table<guarded_log>; }
+
+PowerWork compute_power_work(const PowerInputs& inputs) {
+    PowerWork work;
+    work.inputs = inputs;
+    run_power_steps(work, ignore_step, window_steps());
+    return work;
 }
 
 class PowerModelTest : public ::testing::Test {
@@ -200,7 +214,7 @@ TEST_F(PowerModelTest, LimitingStepsReportTwiceOnlyWhenTheirTestHolds) {
     // No input reaches the limits (a squared sine lies in [0, 1]), so the
     // limiting steps run alone on results set out of range.
     std::vector<PowerStep> limiting;
-    for (const PowerStep& step : power_steps()) {
+    for (const PowerStep& step : window_steps()) {
         if (step.holds != nullptr) limiting.push_back(step);
     }
     PowerWork work;
@@ -224,7 +238,7 @@ TEST_F(PowerModelTest, UnguardedVariantGivesTheSameBitsAndRecordsNothing) {
             for (const float sd : deviations) {
                 const PowerInputs inputs{r, 0.2f, -r / 2.0f, n, 60.0f, sd, 1.0f};
                 const PowerEstimate window = estimate_power(inputs);
-                const PowerEstimate plain = estimate_power_unguarded(inputs);
+                const PowerEstimate plain = estimate_checked_power(inputs);
                 SCOPED_TRACE(std::to_string(r) + " " + std::to_string(n) + " " +
                              std::to_string(sd));
                 EXPECT_EQ(bits(plain.power), bits(window.power));
@@ -233,7 +247,7 @@ TEST_F(PowerModelTest, UnguardedVariantGivesTheSameBitsAndRecordsNothing) {
             }
     EXPECT_EQ(run_control().pending_error.load(), 0u);
 
-    estimate_power_unguarded({-1.0f, 2.0f, -3.0f, 60.0f, 60.0f, 1.0f, 1.0f});
+    estimate_checked_power({-1.0f, 2.0f, -3.0f, 60.0f, 60.0f, 1.0f, 1.0f});
     EXPECT_EQ(run_control().pending_error.load(), 0u);
     EXPECT_EQ(run_control().check_requested.load(), 0);
 }

@@ -210,8 +210,10 @@ TEST_F(ProgramResources, VersionInformationNamesTarnekAtTheProjectVersion) {
 }
 
 TEST_F(ProgramResources, IconHasEverySizeAndEachImageLoads) {
-    const std::string group = resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
-    ASSERT_GE(group.size(), 6u) << "no icon group 1";
+    // Named as freeglut loads it for the window's class; under any other name
+    // the title bar shows the system's default icon.
+    const std::string group = resource("GLUT_ICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    ASSERT_GE(group.size(), 6u) << "no icon group GLUT_ICON";
     // GRPICONDIR: reserved, type 1, count; then 14-byte entries, width first
     // (0 standing for 256).
     const auto bytes = reinterpret_cast<const unsigned char*>(group.data());

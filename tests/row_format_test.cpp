@@ -1,4 +1,4 @@
-#include "planner/row_format.h"
+#include "planner/output/row_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "planner/sample_size.h"
+#include "planner/run/sample_size.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/run_control.h"
+#include "estimator/guarded_power_model.h"
 #include "tests/support/program_run.h"
 
 namespace tarnek::planner {

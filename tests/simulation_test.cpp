@@ -19,6 +19,12 @@ namespace {
 
 double normal_cdf(double q) { return 0.5 * std::erfc(-q / std::sqrt(2.0)); }
 
+SimulationPlan plan_of(const Design& design) {
+    const DesignSolution solution = solve_design(design);
+    EXPECT_TRUE(solution.solved.has_value()) << solution.error;
+    return make_simulation_plan(*solution.solved);
+}
+
 // Reference words of both generators as published with their algorithms.
 TEST(RandomStream, GeneratorsGiveTheirReferenceWords) {
     SplitMix64 splitmix(0);
@@ -122,9 +128,10 @@ TEST(InteractionTest, MatchesTheFullRegression) {
     for (int i = 0; i < 5; ++i) group2.add(x2[i], y2[i]);
     EXPECT_NEAR(interaction_t(group1, group2), 0.28106648288830705, 1e-12);
 
-    // The critical value: Student's t upper 2.5 % point with 10 df.
-    const SimulationPlan plan = make_simulation_plan({0.1, 0.2, 0.0, 7, 7, 1, 1}, 0.05);
-    EXPECT_NEAR(plan.t_critical, 2.2281389, 1e-6);
+    // The critical value: Student's t upper 2.5 % point with 10 df, and
+    // the upper 5 % point one-sided.
+    EXPECT_NEAR(plan_of({0.1, 0.2, 0.0, 7, 7, 1, 1, 0.05, 2}).t_critical, 2.2281389, 1e-6);
+    EXPECT_NEAR(plan_of({0.1, 0.2, 0.0, 7, 7, 1, 1, 0.05, 1}).t_critical, 1.8124611, 1e-6);
 }
 
 struct Sample {
@@ -143,77 +150,90 @@ struct Sample {
     double correlation() const { return (xy / n - mean_x() * (y / n)) / (sd_x() * sd_y()); }
 };
 
-// A large sample of the design: per group and overall, the statistics that
-// the design fixes, against values worked out by hand from its definition
-// (with range restriction: within a group X's SD shrinks to u sigma_w and
-// the X-Y correlation to r u / sqrt(1 - r^2 + r^2 u^2)).
-TEST(SimulatedDesign, LargeSampleMatchesItsTargets) {
-    // u .6 and .3 are cut by the two ways of drawing a truncated normal.
-    for (const double u : {1.0, 0.6, 0.3, 0.05}) {
-        const SimulationDesign design{0.3, 0.6, 0.4, 150'000, 100'000, 2.0 * u, 2.0};
-        const SimulationPlan plan = make_simulation_plan(design, 0.05);
+// A large sample of the solved design has the SD of X and the X-Z
+// correlation that were asked for, every case lies within the window
+// |X| <= c, and within each group the X-Y correlation is that of the
+// truncated design: r v / sqrt(r^2 v + (1 - r^2) sigma_w^2) with v the
+// group's variance of X after selection (by hand from Y's definition).
+// The rows are drawn by all four ways of drawing a window.
+TEST(SimulatedDesign, LargeSampleHasTheSelectedSampleAskedFor) {
+    const Design designs[] = {
+        {0.3, 0.6, 0.4, 150'000, 100'000, 2.0, 2.0, 0.05, 2},
+        {0.3, 0.6, 0.4, 150'000, 100'000, 1.2, 2.0, 0.05, 2},
+        {0.3, 0.6, 0.0, 100'000, 100'000, 0.3, 1.0, 0.05, 2},
+        {-0.2, 0.5, 0.7, 60'000, 140'000, 0.3, 1.0, 0.05, 2},
+        {0.2, 0.4, -0.5, 100'000, 100'000, 0.125, 1.0, 0.05, 2},
+        {0.2, 0.4, 0.8, 120'000, 80'000, 0.9, 1.0, 0.05, 2},
+        {0.1, 0.3, 0.5, 40'000, 160'000, 0.05, 1.0, 0.05, 2},
+    };
+    std::vector<WindowDraw> ways;
+    for (const Design& design : designs) {
+        const DesignSolution solution = solve_design(design);
+        ASSERT_TRUE(solution.solved) << solution.error;
+        const SolvedDesign& solved = *solution.solved;
+        const SimulationPlan plan = make_simulation_plan(solved);
+        for (const GroupPlan& g : plan.group) ways.push_back(g.draw);
         const ZigguratTables& tables = ziggurat_tables();
         Xoshiro256 random = replication_stream(11, 0);
         Sample group[2];
         Sample xz;  // (X, Z) over both groups
-        const double means[2] = {plan.mean_group1, plan.mean_group2};
-        for (int g = 0; g < 2; ++g) {
+        double widest = 0.0;
+        for (std::size_t g = 0; g < 2; ++g) {
+            const double mean = solved.group[g].mean;
             draw_group(random, tables, plan, g == 1, [&](double deviation, double y) {
-                group[g].add(means[g] + deviation, y);
-                xz.add(means[g] + deviation, g);
+                group[g].add(mean + deviation, y);
+                xz.add(mean + deviation, static_cast<double>(g));
+                widest = std::max(widest, std::fabs(mean + deviation));
             });
         }
-        const double p1 = 0.6, p2 = 0.4;
-        const double sd_within = 2.0 * std::sqrt(1.0 - 0.16);
-        const double gap = 0.4 * 2.0 / std::sqrt(p1 * p2);
-        const double sd_total = std::sqrt(u * u * sd_within * sd_within + p1 * p2 * gap * gap);
-        SCOPED_TRACE("u = " + std::to_string(u));
-        const double r[2] = {0.3, 0.6};
-        for (int g = 0; g < 2; ++g) {
+        SCOPED_TRACE("rxz " + std::to_string(design.rxz) + " sd " +
+                     std::to_string(design.sd_sample));
+        EXPECT_LE(widest, solved.truncation);
+        const double rho = design.rxz;
+        EXPECT_NEAR(xz.correlation(), rho, 4.0 * (1.0 - rho * rho) / std::sqrt(xz.n));
+        // The SD's standard error, from the kurtosis of a two-point mixture
+        // of truncated normals: below that of a normal for these designs.
+        EXPECT_NEAR(xz.sd_x(), design.sd_sample, 4.0 * design.sd_sample / std::sqrt(2.0 * xz.n));
+        const double r[2] = {design.r1, design.r2};
+        for (std::size_t g = 0; g < 2; ++g) {
             const double n = group[g].n;
-            const double sd = u * sd_within;
-            const double rho = r[g] * u / std::sqrt(1.0 - r[g] * r[g] + r[g] * r[g] * u * u);
-            const double mean = g == 0 ? -p2 * gap : p1 * gap;
-            EXPECT_NEAR(group[g].mean_x(), mean, 4.0 * sd / std::sqrt(n)) << "group " << g + 1;
-            EXPECT_NEAR(group[g].sd_x(), sd, 4.0 * sd / std::sqrt(2.0 * n)) << "group " << g + 1;
-            EXPECT_NEAR(group[g].correlation(), rho, 4.0 * (1.0 - rho * rho) / std::sqrt(n))
-                << "group " << g + 1;
-            const double sd_y = std::sqrt(1.0 - r[g] * r[g] + r[g] * r[g] * u * u);
-            EXPECT_NEAR(group[g].sd_y(), sd_y, 4.0 * sd_y / std::sqrt(2.0 * n))
-                << "group " << g + 1;
+            const double v = group[g].sd_x() * group[g].sd_x();
+            const double w = solved.sd_within * solved.sd_within;
+            const double expected =
+                r[g] * std::sqrt(v) / std::sqrt(r[g] * r[g] * v + (1 - r[g] * r[g]) * w);
+            EXPECT_NEAR(group[g].correlation(), expected, 4.0 / std::sqrt(n)) << "group " << g + 1;
+            EXPECT_NEAR(v, solved.group[g].selected_variance, 4.0 * v * std::sqrt(2.0 / n));
         }
-        const double rho_xz = std::sqrt(p1 * p2) * gap / sd_total;
-        EXPECT_NEAR(xz.correlation(), rho_xz, 4.0 * (1.0 - rho_xz * rho_xz) / std::sqrt(xz.n));
-        EXPECT_NEAR(xz.mean_x(), 0.0, 4.0 * sd_total / std::sqrt(xz.n));
-        EXPECT_NEAR(xz.sd_x(), sd_total, 4.0 * sd_total / std::sqrt(2.0 * xz.n));
-        if (u == 1.0) {
-            EXPECT_NEAR(rho_xz, 0.4, 1e-12);
-        }
+    }
+    for (const WindowDraw way : {WindowDraw::normal, WindowDraw::uniform_symmetric,
+                                 WindowDraw::uniform, WindowDraw::exponential_tail}) {
+        EXPECT_NE(std::find(ways.begin(), ways.end(), way), ways.end())
+            << "way " << static_cast<int>(way) << " not drawn";
     }
 }
 
 // Within 3 standard errors of p.
-void expect_power(const SimulationDesign& design, std::uint64_t reps, double p, double p_error) {
-    const SimulationPlan plan = make_simulation_plan(design, 0.05);
+void expect_power(const Design& design, std::uint64_t reps, double p, double p_error) {
+    const SimulationPlan plan = plan_of(design);
     const SimulationCounts counts = run_simulation(plan, 2024, reps, 4);
     ASSERT_EQ(counts.replications, reps);
     const double share = static_cast<double>(counts.rejections) / static_cast<double>(reps);
     const double error = std::sqrt(p * (1.0 - p) / static_cast<double>(reps) + p_error * p_error);
     EXPECT_NEAR(share, p, 3.0 * error)
-        << "r1 " << design.r_group1 << " r2 " << design.r_group2 << " rxz " << design.r_xz << " n "
-        << design.n_group1 << "/" << design.n_group2 << " u " << design.sd_sample;
+        << "r1 " << design.r1 << " r2 " << design.r2 << " rxz " << design.rxz << " n " << design.n1
+        << "/" << design.n2 << " u " << design.sd_sample << " sided " << design.sided;
 }
 
 // With equal correlations the slopes are equal and the t test is exact, so
 // the rejection rate is alpha whatever the sizes, rxz and restriction.
 TEST(SimulatedPower, IsAlphaWhenTheGroupsAgree) {
-    const SimulationDesign designs[] = {
-        {0.3, 0.3, 0.0, 100, 100, 1.0, 1.0},
-        {0.5, 0.5, 0.4, 150, 50, 0.6, 1.0},
-        {0.0, 0.0, -0.3, 30, 20, 0.8, 1.0},
-        {-0.4, -0.4, 0.7, 6, 9, 0.75, 3.0},
+    const Design designs[] = {
+        {0.3, 0.3, 0.0, 100, 100, 1.0, 1.0, 0.05, 2},
+        {0.5, 0.5, 0.4, 150, 50, 0.6, 1.0, 0.05, 2},
+        {0.0, 0.0, -0.3, 30, 20, 0.8, 1.0, 0.05, 1},
+        {-0.4, -0.4, 0.7, 6, 9, 0.75, 3.0, 0.05, 1},
     };
-    for (const SimulationDesign& design : designs) expect_power(design, 20'000, 0.05, 0.0);
+    for (const Design& design : designs) expect_power(design, 20'000, 0.05, 0.0);
 }
 
 // The table of the issue that asked for the simulation: 20,000 replications
@@ -229,13 +249,13 @@ TEST(SimulatedPower, AgreesWithAnIndependentSimulation) {
                         {0.2, 0.4, 150, 50, 0.230}};
     for (const Row& row : rows) {
         const double their_error = std::sqrt(row.power * (1.0 - row.power) / 20'000.0);
-        expect_power({row.r1, row.r2, 0.0, row.n1, row.n2, 1.0, 1.0}, 20'000, row.power,
+        expect_power({row.r1, row.r2, 0.0, row.n1, row.n2, 1.0, 1.0, 0.05, 2}, 20'000, row.power,
                      their_error);
     }
 }
 
 TEST(SimulationRun, CountsDoNotDependOnTheThreads) {
-    const SimulationPlan plan = make_simulation_plan({0.1, 0.4, 0.3, 40, 25, 0.7, 1.0}, 0.05);
+    const SimulationPlan plan = plan_of({0.1, 0.4, 0.3, 40, 25, 0.7, 1.0, 0.05, 2});
     const SimulationCounts one = run_simulation(plan, 99, 1001, 1);
     EXPECT_EQ(one.replications, 1001u);
     for (unsigned threads : {2u, 8u}) {
@@ -249,7 +269,7 @@ TEST(SimulationRun, CountsDoNotDependOnTheThreads) {
 // However late the stop comes, what was done is the first replications, so
 // its counts are those of a run of that length.
 TEST(SimulationRun, AStopLeavesAPrefixOfTheReplications) {
-    const SimulationPlan plan = make_simulation_plan({0.2, 0.5, 0.0, 300, 300, 1.0, 1.0}, 0.05);
+    const SimulationPlan plan = plan_of({0.2, 0.5, 0.0, 300, 300, 1.0, 1.0, 0.05, 2});
     std::atomic<bool> stop{true};
     SimulationControl control{&stop, nullptr};
     EXPECT_EQ(run_simulation(plan, 5, 1000, 2, control).replications, 0u);
@@ -267,36 +287,6 @@ TEST(SimulationRun, AStopLeavesAPrefixOfTheReplications) {
     EXPECT_EQ(finished.load(), stopped.replications);
     const SimulationCounts again = run_simulation(plan, 5, stopped.replications, 3);
     EXPECT_EQ(again.rejections, stopped.rejections);
-}
-
-TEST(SimulationDesignCheck, RefusesWhatCannotBeSimulated) {
-    struct Row {
-        SimulationDesign design;
-        double alpha;
-        const char* names;  // what the message must name
-    };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Row rows[] = {
-        {{1.0, 0.2, 0.0, 50, 50, 1, 1}, 0.05, "r1"},
-        {{0.1, -1.0, 0.0, 50, 50, 1, 1}, 0.05, "r2"},
-        {{0.1, 0.2, 1.5, 50, 50, 1, 1}, 0.05, "rxz"},
-        {{nan, 0.2, 0.0, 50, 50, 1, 1}, 0.05, "r1"},
-        {{0.1, 0.2, 0.0, 1, 50, 1, 1}, 0.05, "n1"},
-        {{0.1, 0.2, 0.0, 50, 20.5, 1, 1}, 0.05, "n2"},
-        {{0.1, 0.2, 0.0, 2, 2, 1, 1}, 0.05, "n1 + n2"},
-        {{0.1, 0.2, 0.0, 50, 50, 1.2, 1}, 0.05, "range enhancement"},
-        {{0.1, 0.2, 0.0, 50, 50, 0, 1}, 0.05, "sd_sample / sd_population"},
-        {{0.1, 0.2, 0.0, 50, 50, -1, 1}, 0.05, "sd_sample / sd_population"},
-        {{0.1, 0.2, 0.0, 50, 50, 1, 0}, 0.05, "sd_population"},
-        {{0.1, 0.2, 0.0, 50, 50, 1, 1}, 1.0, "alpha"},
-        {{0.1, 0.2, 0.0, 50, 50, 1, 1}, 0.0, "alpha"},
-    };
-    for (const Row& row : rows) {
-        const auto error = simulation_design_error(row.design, row.alpha);
-        ASSERT_TRUE(error.has_value()) << row.names;
-        EXPECT_NE(error->find(row.names), std::string::npos) << *error;
-    }
-    EXPECT_FALSE(simulation_design_error({-0.99, 0.99, 0.5, 2, 3, 0.01, 1}, 0.5).has_value());
 }
 
 }  // namespace

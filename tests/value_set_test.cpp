@@ -1,4 +1,4 @@
-#include "planner/value_set.h"
+#include "planner/inputs/value_set.h"
 
 #include <gtest/gtest.h>
 

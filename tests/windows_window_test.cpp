@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/window_harness.h"
 
 namespace tarnek::testing {
@@ -265,6 +266,19 @@ TEST_F(WindowsWindow, WithoutADisplayTheProcessEndsWithStatusOne) {
     end_wine_session();
 }
 
+// A lone --help or --version is answered before any window exists, into the
+// standard output it was given (in text mode: Windows line ends).
+TEST_F(WindowsWindow, ALoneHelpOrVersionIsAnsweredWithoutADisplay) {
+    end_wine_session();
+    const ProgramRun version = run_program(*wine_, {*exe_, "--version"}, {"DISPLAY="});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tarnek " TARNEK_VERSION "\r\n");
+    const ProgramRun help = run_program(*wine_, {*exe_, "--help"}, {"DISPLAY="});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tarnek [windowing-options]\r\n", 0), 0u) << help.out;
+    end_wine_session();
+}
+
 // The desktop shell starts a program with `start`: a console program would
 // get a console window of its own beside it.
 TEST_F(WindowsWindow, StartedLikeTheDesktopShellDoesItOpensOneWindow) {
@@ -312,6 +326,45 @@ TEST_F(WindowsWindow, PauseSwallowsTheKeyTypedRightAfterIt) {
     const auto typed =
         harness().wait_for_screen(picture_, shows({"                 for GROUP 1? 0.3"}));
     EXPECT_TRUE(typed.found) << "the 9 only ends the pause:\n" << typed.last.text();
+    harness().send_close_request(window_);
+    EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
+}
+
+// freeglut delivers no Num Lock on Windows: switching it on reaches the key
+// handlers through the supervisor's lock refresh, as a press that ends the
+// pause, so the key typed after it is the prompt's again.
+TEST_F(WindowsWindow, NumLockComingOnEndsAPause) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int i = 0; i < 2 && harness().lock_indicator_on("Num Lock"); ++i) {
+        harness().press_key(window_, "Num_Lock");
+    }
+    ASSERT_FALSE(harness().lock_indicator_on("Num Lock"));
+    // The refresh looks every 32 ms; a second leaves it many passes, so the
+    // toggle is seen before the next key comes.
+    const auto refresh_passes = std::chrono::seconds(1);
+    std::this_thread::sleep_for(refresh_passes);
+    harness().press_key(window_, "Pause");
+    harness().press_key(window_, "Num_Lock");
+    ASSERT_TRUE(harness().lock_indicator_on("Num Lock"));
+    std::this_thread::sleep_for(refresh_passes);
+    harness().type_text(window_, "0.3");
+    const auto typed =
+        harness().wait_for_screen(picture_, shows({"                 for GROUP 1? 0.3"}));
+    EXPECT_TRUE(typed.found) << "the 0 only ended the pause:\n" << typed.last.text();
+    harness().press_key(window_, "Num_Lock");
+    harness().send_close_request(window_);
+    EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
+}
+
+// The title bar's icon is the class icon that freeglut loads by the name
+// GLUT_ICON, which Wine hands to X as _NET_WM_ICON: TARNEK's blue, not the
+// system's default icon.
+TEST_F(WindowsWindow, TitleBarShowsTheProgramsIcon) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::vector<unsigned long> icon = harness().cardinal_property(window_, "_NET_WM_ICON");
+    ASSERT_GT(icon.size(), 2u) << "no _NET_WM_ICON";
+    EXPECT_EQ(icon[2], 0xFF0000AAu) << "the top-left pixel is not the opaque VGA blue";
+    EXPECT_EQ(harness().window_title(window_), "Untitled");
     harness().send_close_request(window_);
     EXPECT_EQ(process_->wait_for_exit(exit_timeout), 0);
 }

@@ -23,8 +23,8 @@ if [[ ! -f $build/compile_commands.json ]]; then
     echo "check_style: $build/compile_commands.json is missing; build first" >&2
     exit 1
 fi
-mapfile -t linted < <(git ls-files ':(glob)*.cpp' ':(glob)console/*.cpp' ':(glob)estimator/*.cpp' \
-    ':(glob)host/*.cpp' ':(glob)platform/*.cpp' ':(glob)platform/linux/*.cpp' \
+mapfile -t linted < <(git ls-files ':(glob)*.cpp' ':(glob)console/*.cpp' ':(glob)estimator/**/*.cpp' \
+    ':(glob)host/**/*.cpp' ':(glob)design/*.cpp' ':(glob)platform/*.cpp' ':(glob)platform/linux/*.cpp' \
     ':(glob)planner/**/*.cpp' ':(glob)terminal/**/*.cpp' | not_generated)
 echo "clang-tidy: ${#linted[@]} files"
 printf '%s\n' "${linted[@]}" |

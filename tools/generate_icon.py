@@ -23,7 +23,7 @@ import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FONT_SOURCE = ROOT / "host" / "vga_font.cpp"
-PALETTE_SOURCE = ROOT / "host" / "text_palette.h"
+PALETTE_SOURCE = ROOT / "host" / "core" / "text_palette.h"
 ICO_PATH = ROOT / "packaging" / "windows" / "tarnek.ico"
 PNG_DIR = ROOT / "packaging" / "icons" / "hicolor"
 
@@ -46,7 +46,7 @@ def read_font():
 
 
 def read_palette():
-    """The 16 colours of host/text_palette.h as (r, g, b)."""
+    """The 16 colours of host/core/text_palette.h as (r, g, b)."""
     # The first brace list after the name holds the colours, however the
     # array is spelled around it.
     body = re.search(r"text_palette\b[^{]*\{(.*?)\}", PALETTE_SOURCE.read_text(), re.S)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release packages into build/packages/:
-#   tarnek_<version>_amd64.deb   every program with its man page, the desktop
-#                                entry, the icons and the Debian documents
+#   tarnek_<version>_amd64.deb       the window program, its man page, the
+#                                    desktop entry and the icons
+#   tarnek-plan_<version>_amd64.deb  the planner and its man page
+#   tarnek-term_<version>_amd64.deb  the terminal program and its man page
+#                                    (each .deb with the Debian documents)
 #   tarnek-<version>-win64.zip   tarnek.exe, README.txt and LICENSE.txt
 # The Windows program in the zip is build-windows/tarnek.exe as it stands
 # (the file the Windows tests ran); tools/build_windows.sh makes it first when
@@ -24,10 +27,13 @@ cmake --build "$release" -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 
 mkdir -p "$packages"
-rm -f "$packages"/tarnek_*_amd64.deb "$packages"/tarnek-*-win64.zip
+rm -f "$packages"/tarnek*_amd64.deb "$packages"/tarnek-*-win64.zip
+rm -rf "$release/cpack"
 (cd "$release" && cpack -G DEB -B "$release/cpack" >/dev/null)
-cp "$release/cpack/tarnek_${version}_amd64.deb" "$packages/"
-log "wrote $packages/tarnek_${version}_amd64.deb"
+for name in tarnek tarnek-plan tarnek-term; do
+    cp "$release/cpack/${name}_${version}_amd64.deb" "$packages/"
+    log "wrote $packages/${name}_${version}_amd64.deb"
+done
 
 [[ -f $windows/tarnek.exe ]] || "$root/tools/build_windows.sh"
 staging=$(mktemp -d)

@@ -5,9 +5,15 @@
 // twice. The I/O error handler is one for the whole process and all its
 // connections, so one handler that ends the process once covers them all.
 //
+// A write to a connection whose server has just gone raises SIGPIPE, which
+// would end the process with that signal before Xlib sees the error. Ignored,
+// the write fails with EPIPE and the I/O error handler ends the process.
+//
 // freeglut ignores the DestroyNotify of its own window and would go on
 // drawing into a window that is gone; the event is caught where Xlib turns
 // wire events into XEvents, as the close request is (window_events_linux).
+#include <csignal>
+
 #include "platform/display_loss.h"
 #include "platform/process.h"
 
@@ -47,7 +53,10 @@ Bool on_destroy_notify_wire(Display* display, XEvent* event, xEvent* wire) {
 
 }  // namespace
 
-void end_process_on_display_loss() { XSetIOErrorHandler(on_lost_connection); }
+void end_process_on_display_loss() {
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(on_lost_connection);
+}
 
 bool end_process_on_window_loss(WindowHandle window) {
     Display* const display = glXGetCurrentDisplay();

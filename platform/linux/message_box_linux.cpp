@@ -1,7 +1,9 @@
 // Message boxes on Linux: SDL2's dialog, which draws a real X11 window of its
-// own and answers to the keyboard (Enter for the default, Esc for No). Given
-// the program window as its parent it is transient for it and modal, so a
-// window manager keeps it above the window and gives it the keyboard.
+// own and answers to the keyboard (Enter for the default, Esc for No: SDL's
+// buttons take no other keys). Given the program window as its parent it is
+// transient for it and modal, so a window manager keeps it above the window
+// and gives it the keyboard. Only Yes or No answers a Yes/No box: closed
+// through the window manager, it is shown again.
 //
 // SDL shows the box from a forked child of the calling thread. That child
 // holds copies of every X connection of the process; left behind by a killed
@@ -72,17 +74,34 @@ constexpr int yes_id = 1;
 constexpr int no_id = 2;
 constexpr int ok_id = 3;
 
-MessageAnswer answer_of(int pressed, bool asks) {
+// The answer of a box that came up and went: nothing for a Yes/No box closed
+// by the window manager, which is no answer at all; for an OK box every way
+// out of it counts as OK.
+std::optional<MessageAnswer> answer_of(int pressed, bool asks) {
     switch (pressed) {
         case yes_id:
             return MessageAnswer::yes;
         case no_id:
             return MessageAnswer::no;
-        case ok_id:
-            return MessageAnswer::ok;
         default:
-            return asks ? MessageAnswer::no : MessageAnswer::ok;  // closed by the window manager
+            if (asks) return std::nullopt;
+            return MessageAnswer::ok;
     }
+}
+
+// Shows the box once; the button pressed, -1 when it was closed without one,
+// or nothing when it could not be shown.
+std::optional<int> show_once(const SdlLibrary& sdl, const SDL_MessageBoxData& data,
+                             WindowHandle owner) {
+    int pressed = -1;
+    MessageBoxFocus focus(data.window != nullptr ? owner : 0);
+    forking_for_box = true;
+    focus_after_fork = &focus;
+    const int shown = sdl.show_message_box(&data, &pressed);
+    focus_after_fork = nullptr;
+    forking_for_box = false;
+    if (shown != 0) return std::nullopt;
+    return pressed;
 }
 
 }  // namespace
@@ -114,15 +133,11 @@ MessageAnswer show_native_message_box(const MessageBoxRequest& request) {
     data.buttons = asks ? yes_no.data() : ok.data();
     data.colorScheme = nullptr;
 
-    int pressed = -1;
-    MessageBoxFocus focus(data.window != nullptr ? request.owner : 0);
-    forking_for_box = true;
-    focus_after_fork = &focus;
-    const int shown = state.sdl->show_message_box(&data, &pressed);
-    focus_after_fork = nullptr;
-    forking_for_box = false;
-    if (shown != 0) return MessageAnswer::failed;
-    return answer_of(pressed, asks);
+    for (;;) {
+        const std::optional<int> pressed = show_once(*state.sdl, data, request.owner);
+        if (!pressed) return MessageAnswer::failed;
+        if (const std::optional<MessageAnswer> answer = answer_of(*pressed, asks)) return *answer;
+    }
 }
 
 }  // namespace tarnek::platform

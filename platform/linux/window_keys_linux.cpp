@@ -136,6 +136,10 @@ WatchedKeys watch_window_keys(WindowHandle window) {
     return WatchedKeys::every_key;
 }
 
+// Every lock key comes with the window's own key events (freeglut reports Num
+// Lock too, should the watch be missing).
+bool window_delivers_lock_key(ControlKey) { return true; }
+
 void drain_window_keys(WindowKeyHandler handler) {
     if (watcher == nullptr) return;
     while (XPending(watcher) > 0) {

@@ -11,6 +11,8 @@ WatchedKeys watch_window_keys(WindowHandle window) {
     return WatchedKeys::unreported;
 }
 
+bool window_delivers_lock_key(ControlKey lock) { return lock != ControlKey::num_lock; }
+
 void drain_window_keys(WindowKeyHandler handler) { windows::drain_collected_keys(handler); }
 
 }  // namespace tarnek::platform

@@ -6,7 +6,7 @@
 #include <map>
 #include <ostream>
 
-#include "host/text_palette.h"
+#include "host/core/text_palette.h"
 #include "host/vga_font.h"
 
 namespace tarnek::testing {

@@ -159,25 +159,41 @@ bool WindowHarness::start_window_manager() {
 
 namespace {
 
-// A list of windows the manager keeps on the root, in its order.
-std::vector<WindowId> root_window_list(Display* display, const char* property) {
-    std::vector<WindowId> windows;
+// A 32-bit property of a window, each value as Xlib returns it (a long).
+std::vector<unsigned long> long_property(Display* display, WindowId window, const char* property,
+                                         Atom wanted_type) {
+    std::vector<unsigned long> values;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, property, False), 0, 1024, False, XA_WINDOW, &type,
-                           &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1L << 20,
+                           False, wanted_type, &type, &format, &count, &remaining,
+                           &data) == Success &&
         data != nullptr && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + count);
     }
     if (data != nullptr) XFree(data);
-    return windows;
+    return values;
+}
+
+// A list of windows the manager keeps on the root, in its order.
+std::vector<WindowId> root_window_list(Display* display, const char* property) {
+    return long_property(display, DefaultRootWindow(display), property, XA_WINDOW);
 }
 
 }  // namespace
+
+std::vector<unsigned long> WindowHarness::cardinal_property(WindowId window,
+                                                            const std::string& name) {
+    if (display_ == nullptr) return {};
+    std::vector<unsigned long> values =
+        long_property(x(display_), window, name.c_str(), XA_CARDINAL);
+    // Xlib hands 32-bit values over sign-extended into longs; a CARDINAL has none.
+    for (unsigned long& value : values) value &= 0xFFFFFFFFul;
+    return values;
+}
 
 // The windows the manager manages, bottom first, as it lists them.
 std::vector<WindowId> WindowHarness::managed_clients() {
@@ -512,6 +528,38 @@ void WindowHarness::activate(WindowId window) {
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display, False);
+}
+
+void WindowHarness::close_through_window_manager(WindowId window) {
+    if (display_ == nullptr) return;
+    Display* display = x(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or task bar: the user's own request
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+void WindowHarness::watch_destruction(WindowId window) {
+    if (display_ == nullptr) return;
+    XSelectInput(x(display_), window, StructureNotifyMask);
+    XSync(x(display_), False);
+}
+
+bool WindowHarness::destroyed_within(WindowId window, std::chrono::milliseconds timeout) {
+    if (display_ == nullptr) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        XEvent event{};
+        if (XCheckTypedWindowEvent(x(display_), window, DestroyNotify, &event)) return true;
+        std::this_thread::sleep_for(poll_interval);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void WindowHarness::press_key_into_focus(const std::string& key) {

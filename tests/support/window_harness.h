@@ -69,6 +69,8 @@ public:
         return find_window("Untitled", timeout);
     }
     std::string window_title(WindowId window);
+    // A CARDINAL property of the window (_NET_WM_ICON), empty when it has none.
+    std::vector<unsigned long> cardinal_property(WindowId window, const std::string& name);
 
     // The window's 640 x 400 picture; nothing when it cannot be read (for
     // instance while it is smaller).
@@ -132,6 +134,13 @@ public:
     std::optional<WindowId> input_focus();
     // Asks the window manager to activate the window, as a task bar does.
     void activate(WindowId window);
+    // Asks the window manager to close the window, as its close button does
+    // (_NET_CLOSE_WINDOW); the manager then sends the close request.
+    void close_through_window_manager(WindowId window);
+    // Whether `window` was destroyed within `timeout` since the watch began
+    // (another window may get its id once it is gone).
+    void watch_destruction(WindowId window);
+    bool destroyed_within(WindowId window, std::chrono::milliseconds timeout = screen_timeout);
     // A key pressed and released wherever the keyboard focus is now.
     void press_key_into_focus(const std::string& key);
 

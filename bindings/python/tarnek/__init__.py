@@ -1,0 +1,169 @@
+"""TARNEK's power model, sample size search and simulation for Python.
+
+The estimated power of a moderated multiple regression to detect a two-group
+moderator, with its 95% interval, bit for bit as the TARNEK window and
+``tarnek-plan`` compute it. Every number is read as the window reads a typed
+answer: the shortest decimal text of the float, through the prompt's entry
+check, gives the single-precision value the model works on. Arguments
+broadcast as NumPy arrays do; each function returns a pandas DataFrame with the
+columns of ``tarnek-plan ... --format csv``, one row per element of the
+broadcast shape (in C order).
+
+    >>> import tarnek
+    >>> tarnek.power(.3, .1, .2, 60, 60)[["power", "lower", "upper"]]
+"""
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+from ._core import TarnekError
+
+__all__ = ["power", "sample_size", "simulate", "power_table", "TarnekError"]
+
+# The model's inputs in the planner's order.
+INPUTS = ("r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population")
+
+
+def _numbers(name, value, kind="input"):
+    """The singles (as float64) that an argument's elements stand for."""
+    array = np.asarray(value)
+    if array.dtype == object or not (np.issubdtype(array.dtype, np.number) or array.dtype == bool):
+        raise TarnekError(f"{name} must be numbers, not {array.dtype}")
+    if np.issubdtype(array.dtype, np.complexfloating) or array.dtype == bool:
+        raise TarnekError(f"{name} must be real numbers, not {array.dtype}")
+    return _core.read_argument(name, kind, np.ascontiguousarray(array, dtype=np.float64))
+
+
+def _words(name, value):
+    array = np.asarray(value, dtype=object)
+    words = [str(w) if isinstance(w, str) else None for w in array.ravel()]
+    if any(w is None for w in words):
+        raise TarnekError(f"{name} must be text")
+    _core.read_bound(name, words, list(array.shape))
+    return array.astype(str) if array.ndim else np.asarray(words[0])
+
+
+def _broadcast(read):
+    """Every argument broadcast to one shape and flattened in C order."""
+    try:
+        arrays = np.broadcast_arrays(*read.values())
+    except ValueError:
+        shapes = ", ".join(f"{name} {np.shape(a)}" for name, a in read.items())
+        raise TarnekError(f"the arguments do not broadcast to one shape: {shapes}") from None
+    return {name: np.ascontiguousarray(a).ravel() for name, a in zip(read, arrays)}
+
+
+def _inputs(rows):
+    return [rows.get(name) for name in INPUTS]
+
+
+def _frame(columns):
+    data = {}
+    for name, kind, values, present in columns:
+        if kind == "number":
+            data[name] = values
+        elif kind == "whole":
+            data[name] = values if present.all() else np.where(present, values, np.nan)
+        elif kind == "yes_no":
+            flags = values.astype(bool)
+            data[name] = flags if present.all() else pd.array(
+                [bool(f) if p else pd.NA for f, p in zip(flags, present)], dtype="boolean")
+        else:
+            data[name] = pd.Series(values, dtype=object)
+    return pd.DataFrame(data)
+
+
+def _one_number(name, value):
+    array = np.asarray(value)
+    if array.ndim != 0 or not np.issubdtype(array.dtype, np.number) or np.isnan(array):
+        raise TarnekError(f"{name} must be a single number")
+    return float(array)
+
+
+def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1):
+    """The model's estimated power and its 95% interval.
+
+    Columns: r1, r2, rxz, n1, n2, sd_sample, sd_population (the singles the
+    inputs stand for), power, lower, upper.
+    """
+    given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
+                 sd_population=sd_population)
+    rows = _broadcast({name: _numbers(name, value) for name, value in given.items()})
+    return _frame(_core.power_rows(_inputs(rows)))
+
+
+def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by="estimate",
+                share1=.5, max_n=100000, progress=False):
+    """The smallest total N that reaches the target power, judged by the
+    estimate or by the lower bound of its interval; the groups follow group
+    1's share: n1 = floor(share1 * N + 1/2), n2 = N - n1.
+
+    Columns: the inputs at the N found, power, lower, upper, target, by, n,
+    power_before, lower_before (at N - 1), monotone (whether the bound never
+    fell on the way). A target not reached up to max_n gives missing values.
+    """
+    given = dict(r1=r1, r2=r2, rxz=rxz, sd_sample=sd_sample, sd_population=sd_population)
+    read = {name: _numbers(name, value) for name, value in given.items()}
+    read["target"] = _numbers("target", target, "target")
+    read["by"] = _words("by", by)
+    read["share1"] = _numbers("share1", share1, "share")
+    read["max_n"] = _numbers("max_n", max_n, "max_n")
+    rows = _broadcast(read)
+    return _frame(_core.sample_size_rows(
+        _inputs(rows), rows["target"], [str(b) for b in rows["by"]], rows["share1"],
+        rows["max_n"], bool(progress)))
+
+
+def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, seed=None,
+             alpha=.05, threads=None, progress=False):
+    """The model's estimate beside a Monte Carlo simulation of the design it
+    stands for; every row uses the same seed (one is chosen when none is given,
+    and written in the seed column).
+
+    Columns: the inputs, power, lower, upper, sim_power, sim_lower, sim_upper,
+    reps, seed, alpha.
+    """
+    given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
+                 sd_population=sd_population)
+    rows = _broadcast({name: _numbers(name, value) for name, value in given.items()})
+    if seed is not None:
+        if isinstance(seed, (int, np.integer)) and not isinstance(seed, bool):
+            seed = str(int(seed))
+        else:
+            seed = _core.typed_text(_one_number("seed", seed))
+    return _frame(_core.simulation_rows(
+        _inputs(rows), _one_number("reps", reps), seed, _one_number("alpha", alpha),
+        None if threads is None else _one_number("threads", threads), bool(progress)))
+
+
+def power_table(data, **inputs):
+    """The power for each row of a DataFrame of inputs: its columns named as
+    the inputs (sd_sample and sd_population may be left out, or given for
+    every row as keyword arguments), returned with power, lower and upper
+    added.
+    """
+    if not isinstance(data, pd.DataFrame):
+        raise TarnekError("data must be a pandas DataFrame of inputs")
+    for name in inputs:
+        if name not in INPUTS:
+            raise TarnekError(f"{name} is not an input (the inputs are {', '.join(INPUTS)})")
+        if name in data.columns:
+            raise TarnekError(f"{name} is both a column of data and an argument")
+    defaults = dict(sd_sample=1, sd_population=1)
+    rows = {}
+    for name in INPUTS:
+        if name in data.columns:
+            read = _numbers(name, data[name].to_numpy())
+        elif name in inputs or name in defaults:
+            read = _numbers(name, inputs.get(name, defaults.get(name)))
+            read = np.broadcast_to(read, (len(data),))
+        else:
+            raise TarnekError(f"data has no column {name} (nor is {name} given)")
+        rows[name] = np.ascontiguousarray(read)
+    result = _frame(_core.power_rows(_inputs(rows)))
+    out = data.copy()
+    for name in result.columns:
+        if name not in INPUTS:
+            out[name] = result[name].to_numpy()
+    return out

@@ -1,0 +1,81 @@
+"""power and power_table. Expected values: the design's worked example
+(.3, .1, .2, 60, 60 gives .1809371 and 6.465056E-02 to .3391608 in the
+window) and the singles nearest the decimals typed."""
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import tarnek
+
+COLUMNS = ["r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population",
+           "power", "lower", "upper"]
+
+
+def window_digits(value):
+    """The seven significant digits the window shows."""
+    return f"{value:.7g}"
+
+
+def test_worked_example_gives_the_windows_digits():
+    result = tarnek.power(.3, .1, .2, 60, 60)
+    assert list(result.columns) == COLUMNS
+    row = result.iloc[0]
+    assert [window_digits(row[c]) for c in ("power", "lower", "upper")] == \
+        ["0.1809371", "0.06465056", "0.3391608"]
+    assert row["r1"] == float(np.float32(.3))  # the single typed, not the double
+
+
+@pytest.mark.parametrize("value, single", [
+    (0.1, float.fromhex("0x1.99999ap-4")),
+    (-0.25, -0.25),
+    (1e-5, float.fromhex("0x1.4f8b58p-17")),  # typed as 0.00001
+    (123456789, 123456792.0),                 # nine integer digits: the nearest single
+    (3.4028235e38, float.fromhex("0x1.fffffep127")),
+    (np.int64(60), 60.0),
+])
+def test_each_number_is_read_as_its_shortest_decimal_typed(value, single):
+    assert tarnek.power(.3, .1, .2, 60, value)["n2"].iloc[0] == single
+
+
+@pytest.mark.parametrize("arguments, message", [
+    (dict(r1=1.5), r'^r1 "1.5": a correlation must be above -1 and at most 1$'),
+    (dict(r2=-1), r'^r2 "-1": a correlation'),
+    (dict(n1=[60, 0.1 + 0.2]), r'^n1\[1\] "0.30000000000000004": not a number'),
+    (dict(n2=1.23456789), r'^n2 "1.23456789": not a number'),  # nine digits with a point
+    (dict(sd_sample=4e38), r"not a number that TARNEK's prompt accepts"),
+    (dict(sd_population=[[1, 1], [1, np.nan]]), r"^sd_population\[1, 1\] is missing"),
+    (dict(rxz="0.2"), r"^rxz must be numbers"),
+    (dict(r2=[.1, .2], rxz=[.1, .2, .3]), r"do not broadcast"),
+])
+def test_refusals_name_the_argument_and_element(arguments, message):
+    given = dict(r1=.3, r2=.1, rxz=.2, n1=60, n2=60) | arguments
+    with pytest.raises(tarnek.TarnekError, match=message):
+        tarnek.power(**given)
+
+
+def test_arguments_broadcast_as_numpy_arrays_do():
+    r2 = np.array([[.1], [.2], [.5]])
+    n2 = np.array([60, 120])
+    result = tarnek.power(.3, r2, .2, 60, n2)
+    assert len(result) == 6
+    # C order: the last axis (n2) varies fastest.
+    assert list(result["n2"]) == [60, 120] * 3
+    for (one_r2, one_n2), power in zip([(a, b) for a in (.1, .2, .5) for b in (60, 120)],
+                                       result["power"]):
+        assert power == tarnek.power(.3, one_r2, .2, 60, one_n2)["power"].iloc[0]
+    assert len(tarnek.power(.3, [], .2, 60, 60)) == 0
+
+
+def test_power_table_binds_the_results_onto_the_data():
+    data = pd.DataFrame({"study": ["a", "b"], "r1": [.3, .3], "r2": [.1, .5], "rxz": .2,
+                         "n1": 60, "n2": [60, 90]})
+    result = tarnek.power_table(data, sd_sample=.8)
+    assert list(result.columns) == list(data.columns) + ["power", "lower", "upper"]
+    assert list(result["study"]) == ["a", "b"]
+    expected = tarnek.power(.3, [.1, .5], .2, 60, [60, 90], sd_sample=.8)
+    assert list(result["power"]) == list(expected["power"])
+    with pytest.raises(tarnek.TarnekError, match="data has no column r2"):
+        tarnek.power_table(pd.DataFrame({"r1": [.3]}))
+    with pytest.raises(tarnek.TarnekError, match="r1 is both a column"):
+        tarnek.power_table(data, r1=.3)

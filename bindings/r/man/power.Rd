@@ -1,0 +1,42 @@
+\name{power}
+\alias{power}
+\title{The Model's Estimated Power and Its 95\% Interval}
+\description{
+  The estimated power of the moderated multiple regression
+  \eqn{Y \sim X + Z + XZ} to detect a two-group moderator \eqn{Z}, with its
+  95\% interval, as TARNEK's window shows it and \code{tarnek-plan power}
+  writes it.
+}
+\usage{
+power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1)
+}
+\arguments{
+  \item{r1, r2}{the correlation of X and Y in group 1 and in group 2.}
+  \item{rxz}{the correlation of X and Z in the complete sample.}
+  \item{n1, n2}{the sizes of the two groups.}
+  \item{sd_sample, sd_population}{the standard deviation of X in the sample
+    and in the population.}
+}
+\details{
+  Each argument is a number vector; the arguments are recycled to the
+  longest length, which each length must divide, and a zero-length argument
+  gives no rows. Each number is read as the window reads a typed answer (see
+  \link{tarnek-package}); a correlation must be above -1 and at most 1.
+}
+\value{
+  A data frame with one row per element of the recycled arguments and the
+  columns \code{r1, r2, rxz, n1, n2, sd_sample, sd_population} (the singles
+  the inputs stand for, as doubles) and \code{power, lower, upper}.
+}
+\seealso{\code{\link{power_table}}, \code{\link{sample_size}}, \code{\link{simulate}}}
+\examples{
+# The worked example: the window shows .1809371 and 6.465056E-02 to .3391608.
+result <- power(.3, .1, .2, 60, 60)
+sprintf("\%.7g", c(result$power, result$lower, result$upper))
+
+# Recycled: three values of r2.
+power(.3, c(.1, .3, .5), .2, 60, 60)[, c("r2", "power", "lower", "upper")]
+
+# A value the prompt refuses is an error naming the element.
+try(power(.3, .1, .2, c(60, 0.1 + 0.2), 60))
+}

@@ -1,0 +1,30 @@
+\name{power_table}
+\alias{power_table}
+\title{The Power for Each Row of a Data Frame of Inputs}
+\description{
+  \code{power} for every row of a data frame whose columns are named as its
+  inputs, as \code{tarnek-plan table --from FILE.csv} computes it; the data
+  frame comes back with the result columns bound on.
+}
+\usage{
+power_table(data, ...)
+}
+\arguments{
+  \item{data}{a data frame with the columns \code{r1, r2, rxz, n1, n2} and
+    optionally \code{sd_sample, sd_population} (default 1); other columns
+    are kept as they are.}
+  \item{...}{inputs that are not columns of \code{data}, named, one value
+    (or a vector recycled over the rows) for every row, such as
+    \code{sd_sample = .8}.}
+}
+\value{
+  \code{data} with the columns \code{power, lower, upper} added (replaced
+  when they are there).
+}
+\seealso{\code{\link{power}}}
+\examples{
+studies <- data.frame(study = c("pilot", "main"), r1 = .3, r2 = c(.1, .5),
+                      rxz = .2, n1 = c(60, 200), n2 = c(60, 180))
+power_table(studies)
+power_table(studies, sd_sample = .8)
+}

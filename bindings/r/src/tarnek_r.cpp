@@ -1,0 +1,246 @@
+// The R side of the bindings: R vectors in, the core's typed reading and
+// planner verbs, data frame columns out. A refusal comes back as a string of
+// class "tarnek_refusal", which the R code turns into an error of the user's
+// call; an interrupt is raised as R's own once the work has stopped.
+#include <Rcpp.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bindings/core/plan_rows.h"
+#include "bindings/core/typed_argument.h"
+
+namespace {
+
+using tarnek::bindings::ArgumentKind;
+using tarnek::bindings::ArgumentShape;
+using tarnek::bindings::ColumnKind;
+using tarnek::bindings::InputColumns;
+using tarnek::bindings::PlanResult;
+using tarnek::bindings::ResultColumn;
+using tarnek::bindings::Watcher;
+using tarnek::planner::Checked;
+using tarnek::planner::Refusal;
+
+SEXP refusal_of(const Refusal& refusal) {
+    Rcpp::CharacterVector message = Rcpp::CharacterVector::create(refusal.message);
+    message.attr("class") = "tarnek_refusal";
+    return message;
+}
+
+ArgumentShape shape_of(R_xlen_t length) { return {{static_cast<std::size_t>(length)}, 1}; }
+
+Checked<ArgumentKind> kind_named(const std::string& kind, const std::string& name) {
+    if (kind == "input") return tarnek::bindings::input_kind(name);
+    if (kind == "target") return ArgumentKind::target;
+    if (kind == "share") return ArgumentKind::share;
+    if (kind == "max_n") return ArgumentKind::max_n;
+    return Refusal{"unknown kind of argument " + kind};
+}
+
+// R's interrupt check without a long jump through C++ frames: R_ToplevelExec
+// catches the jump and tells whether one was taken.
+void check_interrupt(void*) { R_CheckUserInterrupt(); }
+
+bool interrupt_pending() { return R_ToplevelExec(check_interrupt, nullptr) == FALSE; }
+
+// A text progress bar on R's error stream, drawn once the work takes longer
+// than a moment.
+class ProgressBar {
+public:
+    void show(std::uint64_t done, std::uint64_t total) {
+        ++calls_;
+        if (calls_ < 3 || total == 0) return;  // the first 0.3 s: nothing
+        const auto width = 40;
+        const auto filled =
+            static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * width);
+        std::string bar(static_cast<std::size_t>(filled), '=');
+        bar.resize(width, ' ');
+        REprintf("\r|%s| %3d%%", bar.c_str(),
+                 static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total)));
+        shown_ = true;
+    }
+    ~ProgressBar() {
+        if (shown_) REprintf("\n");
+    }
+
+private:
+    int calls_ = 0;
+    bool shown_ = false;
+};
+
+Watcher watcher_for(ProgressBar* bar) {
+    Watcher watcher;
+    watcher.interrupted = interrupt_pending;
+    if (bar != nullptr)
+        watcher.progress = [bar](std::uint64_t done, std::uint64_t total) {
+            bar->show(done, total);
+        };
+    return watcher;
+}
+
+SEXP column_of(const ResultColumn& column) {
+    const R_xlen_t n = static_cast<R_xlen_t>(column.size());
+    switch (column.kind) {
+        case ColumnKind::number: {
+            Rcpp::NumericVector values(n);
+            for (R_xlen_t i = 0; i < n; ++i) {
+                const double value = column.numbers[static_cast<std::size_t>(i)];
+                values[i] = std::isnan(value) ? NA_REAL : value;
+            }
+            return values;
+        }
+        case ColumnKind::whole: {
+            Rcpp::NumericVector values(n);
+            for (R_xlen_t i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                values[i] = column.present[k] ? static_cast<double>(column.wholes[k]) : NA_REAL;
+            }
+            return values;
+        }
+        case ColumnKind::text: {
+            Rcpp::CharacterVector values(n);
+            for (R_xlen_t i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                if (column.present[k])
+                    values[i] = column.texts[k];
+                else
+                    values[i] = NA_STRING;
+            }
+            return values;
+        }
+        case ColumnKind::yes_no: {
+            Rcpp::LogicalVector values(n);
+            for (R_xlen_t i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                values[i] = column.present[k] ? (column.flags[k] == 1 ? TRUE : FALSE) : NA_LOGICAL;
+            }
+            return values;
+        }
+    }
+    return R_NilValue;
+}
+
+SEXP frame_of(const Checked<PlanResult>& result) {
+    if (!result.ok()) return refusal_of(result.refusal());
+    // Raised here, after the work has stopped and its thread has ended.
+    if (!result.value().complete) throw Rcpp::internal::InterruptedException();
+    const std::vector<ResultColumn>& columns = result.value().table.columns();
+    Rcpp::List frame(static_cast<R_xlen_t>(columns.size()));
+    Rcpp::CharacterVector names(static_cast<R_xlen_t>(columns.size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        frame[static_cast<R_xlen_t>(c)] = column_of(columns[c]);
+        names[static_cast<R_xlen_t>(c)] = columns[c].name;
+    }
+    frame.attr("names") = names;
+    frame.attr("row.names") = Rcpp::IntegerVector::create(
+        NA_INTEGER, -static_cast<int>(result.value().table.row_count()));
+    frame.attr("class") = "data.frame";
+    return frame;
+}
+
+// The seven input columns from a list in the planner's order; NULL entries
+// (the group sizes of a sample size question) stay empty.
+InputColumns input_columns(const Rcpp::List& inputs) {
+    InputColumns columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SEXP column = inputs[static_cast<R_xlen_t>(i)];
+        if (!Rf_isNull(column))
+            columns[i] = {REAL(column), static_cast<std::size_t>(XLENGTH(column))};
+    }
+    return columns;
+}
+
+std::span<const double> doubles(SEXP vector) {
+    return {REAL(vector), static_cast<std::size_t>(XLENGTH(vector))};
+}
+
+}  // namespace
+
+extern "C" {
+
+SEXP tarnek_read_argument(SEXP name_sexp, SEXP kind_sexp, SEXP values_sexp) {
+    BEGIN_RCPP
+    const std::string name = Rcpp::as<std::string>(name_sexp);
+    const Checked<ArgumentKind> kind = kind_named(Rcpp::as<std::string>(kind_sexp), name);
+    if (!kind.ok()) return refusal_of(kind.refusal());
+    const Checked<std::vector<double>> read = tarnek::bindings::read_argument(
+        name, kind.value(), doubles(values_sexp), shape_of(XLENGTH(values_sexp)));
+    if (!read.ok()) return refusal_of(read.refusal());
+    return Rcpp::wrap(read.value());
+    END_RCPP
+}
+
+SEXP tarnek_read_bound(SEXP name_sexp, SEXP values_sexp) {
+    BEGIN_RCPP
+    const std::vector<std::string> values = Rcpp::as<std::vector<std::string>>(values_sexp);
+    const Checked<std::vector<std::string>> read = tarnek::bindings::read_bound_argument(
+        Rcpp::as<std::string>(name_sexp), values, shape_of(XLENGTH(values_sexp)));
+    if (!read.ok()) return refusal_of(read.refusal());
+    return values_sexp;
+    END_RCPP
+}
+
+SEXP tarnek_typed_text(SEXP value_sexp) {
+    BEGIN_RCPP
+    return Rcpp::wrap(tarnek::bindings::typed_text(Rcpp::as<double>(value_sexp)));
+    END_RCPP
+}
+
+SEXP tarnek_power_rows(SEXP inputs_sexp) {
+    BEGIN_RCPP
+    const Rcpp::List inputs(inputs_sexp);
+    return frame_of(tarnek::bindings::power_rows(input_columns(inputs), watcher_for(nullptr)));
+    END_RCPP
+}
+
+SEXP tarnek_sample_size_rows(SEXP inputs_sexp, SEXP target, SEXP by, SEXP share1, SEXP max_n,
+                             SEXP progress) {
+    BEGIN_RCPP
+    const Rcpp::List inputs(inputs_sexp);
+    const std::vector<std::string> bounds = Rcpp::as<std::vector<std::string>>(by);
+    tarnek::bindings::SampleSizeColumns columns;
+    columns.inputs = input_columns(inputs);
+    columns.target = doubles(target);
+    columns.by = bounds;
+    columns.share1 = doubles(share1);
+    columns.max_n = doubles(max_n);
+    ProgressBar bar;
+    return frame_of(tarnek::bindings::sample_size_rows(
+        columns, watcher_for(Rcpp::as<bool>(progress) ? &bar : nullptr)));
+    END_RCPP
+}
+
+SEXP tarnek_simulation_rows(SEXP inputs_sexp, SEXP reps, SEXP seed, SEXP alpha, SEXP threads,
+                            SEXP progress) {
+    BEGIN_RCPP
+    const Rcpp::List inputs(inputs_sexp);
+    tarnek::bindings::SimulationArguments arguments;
+    arguments.reps = Rcpp::as<double>(reps);
+    if (!Rf_isNull(seed)) arguments.seed = Rcpp::as<std::string>(seed);
+    arguments.alpha = Rcpp::as<double>(alpha);
+    if (!Rf_isNull(threads)) arguments.threads = Rcpp::as<double>(threads);
+    arguments.first_index = 1;
+    ProgressBar bar;
+    return frame_of(tarnek::bindings::simulation_rows(
+        input_columns(inputs), arguments, watcher_for(Rcpp::as<bool>(progress) ? &bar : nullptr)));
+    END_RCPP
+}
+
+static const R_CallMethodDef call_methods[] = {
+    {"tarnek_read_argument", reinterpret_cast<DL_FUNC>(&tarnek_read_argument), 3},
+    {"tarnek_read_bound", reinterpret_cast<DL_FUNC>(&tarnek_read_bound), 2},
+    {"tarnek_typed_text", reinterpret_cast<DL_FUNC>(&tarnek_typed_text), 1},
+    {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 1},
+    {"tarnek_sample_size_rows", reinterpret_cast<DL_FUNC>(&tarnek_sample_size_rows), 6},
+    {"tarnek_simulation_rows", reinterpret_cast<DL_FUNC>(&tarnek_simulation_rows), 6},
+    {nullptr, nullptr, 0}};
+
+void R_init_tarnek(DllInfo* info) {
+    R_registerRoutines(info, nullptr, call_methods, nullptr, nullptr);
+    R_useDynamicSymbols(info, FALSE);
+}
+
+}  // extern "C"

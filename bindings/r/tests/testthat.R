@@ -1,0 +1,4 @@
+library(testthat)
+library(tarnek)
+
+test_check("tarnek")

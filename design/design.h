@@ -1,0 +1,85 @@
+// The study design that TARNEK's plans stand for, defined once; README.md,
+// section "The design", describes it for users. In short: two groups of fixed
+// sizes n1, n2 (Z = 0, 1; shares p_g = n_g / N); before selection X in group
+// g is normal with SD sigma_w and mean mu_1 = -p2 d, mu_2 = p1 d, where
+// sigma_w^2 + p1 p2 d^2 = sd_population^2; with u = sd_sample / sd_population
+// < 1 only cases with |X| <= c are kept (direct range restriction on the
+// complete sample), d and c being solved so that the selected sample of fixed
+// composition has SD(X) = sd_sample and corr(X, Z) = rxz;
+// Y = r_g (X - mu_g) / sigma_w + sqrt(1 - r_g^2) e within group g; the test
+// is the t test of the X Z coefficient of Y ~ X + Z + X Z with N - 4 degrees
+// of freedom at level alpha, two-sided or one-sided in the direction of
+// r2 - r1.
+//
+// Use: design_error(design) refuses inputs out of range; solve_design(design)
+// gives the SolvedDesign (or why no design meets the inputs); design_power
+// (design_power.h) and make_simulation_plan (simulation.h) take the
+// SolvedDesign.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarnek::design {
+
+// The inputs of a plan, as plain doubles.
+struct Design {
+    double r1 = 0.0;   // within-group correlation of X and Y in group 1, before selection
+    double r2 = 0.0;   // the same in group 2
+    double rxz = 0.0;  // correlation of X and Z in the selected complete sample
+    double n1 = 0.0;   // group sizes: whole numbers >= 2, n1 + n2 >= 5
+    double n2 = 0.0;
+    double sd_sample = 1.0;      // SD of X in the selected complete sample
+    double sd_population = 1.0;  // SD of X in the population, before selection
+    double alpha = 0.05;         // level of the test, 0 < alpha < 1
+    int sided = 2;               // 2: two-sided; 1: one-sided in the direction of r2 - r1
+};
+
+// Why the inputs are out of range, naming them, or nothing: every correlation
+// strictly between -1 and 1, whole group sizes from 2 to 10^9 with N >= 5,
+// a positive sd_population, 0 < u = sd_sample / sd_population <= 1 (range
+// enhancement is not part of the design), 0 < alpha < 1, sided 1 or 2.
+std::optional<std::string> design_error(const Design& design);
+
+// One group of the solved design.
+struct SolvedGroup {
+    std::int64_t n = 0;
+    double share = 0.0;  // p_g
+    double mean = 0.0;   // mu_g, before selection
+    // The selection window in the group's standard units (X - mu_g) / sigma_w:
+    // [-inf, +inf] without restriction.
+    double low = 0.0;
+    double high = 0.0;
+    // X within the group after selection: mean, variance, fourth central moment.
+    double selected_mean = 0.0;
+    double selected_variance = 0.0;
+    double selected_fourth = 0.0;
+    double correlation = 0.0;     // r_g
+    double slope = 0.0;           // beta_g = r_g / sigma_w: Y on X within the group
+    double error_variance = 0.0;  // 1 - r_g^2
+};
+
+struct SolvedDesign {
+    Design design;
+    double sd_within = 1.0;   // sigma_w
+    double mean_gap = 0.0;    // d = mu_2 - mu_1
+    double truncation = 0.0;  // c, in X's units; +inf without restriction
+    std::array<SolvedGroup, 2> group;
+};
+
+// The solved design, or the reason that no design meets the inputs.
+struct DesignSolution {
+    std::optional<SolvedDesign> solved;
+    std::string error;  // set when `solved` is empty
+};
+
+// For inputs that design_error accepts (others give its message). Every step
+// is IEEE arithmetic and portable_exp, so the solved design is the same bits
+// on every platform. At u = 1 or rxz = 0 it is closed form: sigma_w =
+// sd_population sqrt(1 - rxz^2), d = rxz sd_population / sqrt(p1 p2), c from
+// truncation_point(u).
+DesignSolution solve_design(const Design& design);
+
+}  // namespace tarnek::design

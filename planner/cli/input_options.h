@@ -1,0 +1,36 @@
+// The options every computing verb shares: the seven inputs (--r1 ... and
+// --sd-population), --from FILE.csv, --format and --threads, and --n with
+// --share1 standing for the group sizes. A verb adds the ones it takes to its
+// subcommand; CLI11 fills in the texts, and the rules between the options
+// (which one needs or excludes which) are CLI11's to check.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <span>
+#include <string>
+
+#include "planner/inputs/group_axis.h"
+#include "planner/inputs/input_texts.h"
+
+namespace tarnek::planner {
+
+struct InputOptions {
+    InputTexts texts;
+    std::string format = "text";
+    unsigned threads = 0;  // 0: every processor the process may use
+};
+
+// `skip` leaves out inputs the verb computes itself (n leaves out n1 and n2).
+void add_input_options(CLI::App& verb, InputTexts& texts, std::span<const std::size_t> skip = {});
+
+// --share1 needs --n, and --n excludes --n1 and --n2; add after the inputs.
+void add_group_axis_options(CLI::App& verb, GroupAxisTexts& groups);
+
+// A verb's --n is a grid of the command line, so --from excludes it.
+void add_from_option(CLI::App& verb, InputTexts& texts);
+
+void add_format_option(CLI::App& verb, InputOptions& options);
+void add_threads_option(CLI::App& verb, InputOptions& options);
+
+}  // namespace tarnek::planner

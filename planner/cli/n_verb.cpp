@@ -1,0 +1,290 @@
+// tarnek-plan n: the smallest total N that reaches a target power, for one
+// set of inputs or for each row of a --from file.
+#include <array>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/number_text.h"
+#include "planner/cli/input_options.h"
+#include "planner/cli/verbs.h"
+#include "planner/inputs/csv_input.h"
+#include "planner/inputs/file_columns.h"
+#include "planner/inputs/plan_settings.h"
+#include "planner/output/estimate_cells.h"
+#include "planner/output/program_output.h"
+#include "planner/output/progress.h"
+#include "planner/output/window_lines.h"
+#include "planner/run/estimate_rows.h"
+#include "planner/run/exit_status.h"
+#include "planner/run/ordered_run.h"
+#include "planner/run/sample_size.h"
+#include "planner/run/sample_size_cells.h"
+
+namespace tarnek::planner {
+namespace {
+
+constexpr auto group_inputs = std::to_array<std::size_t>({n1_input, n2_input});
+constexpr auto setting_columns =
+    std::to_array<std::string_view>({"target", "by", "share1", "max_n"});
+
+struct NOptions {
+    InputOptions inputs;
+    // The settings as texts, in the order of setting_columns, with their defaults.
+    std::array<std::string, setting_columns.size()> texts{"", "estimate", ".5", "100000"};
+    std::array<CLI::Option*, setting_columns.size()> given{};
+};
+
+constexpr auto setting_options =
+    std::to_array<std::string_view>({"--target", "--by", "--share1", "--max-n"});
+static_assert(setting_options.size() == setting_columns.size(), "one option per setting");
+
+// One question: the inputs, then each setting from its column, its option or
+// its default. `column_text` gives a setting's column text, or nothing.
+template <class ColumnText>
+Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerInputs& inputs,
+                                          const ColumnText& column_text) {
+    std::array<std::string_view, 4> texts;
+    std::array<std::string, 4> labels;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::optional<std::string_view> from_column = column_text(setting_columns[i]);
+        texts[i] = from_column ? *from_column : std::string_view(options.texts[i]);
+        labels[i] = from_column ? std::string(setting_columns[i]) : std::string(setting_options[i]);
+    }
+    if (texts[0].empty() && !column_text(setting_columns[0]))
+        return Refusal{"--target is needed (or a column target in the --from file)"};
+    SampleSizeQuestion question;
+    question.inputs = inputs;
+    const Checked<float> target = read_target(labels[0], texts[0]);
+    if (!target.ok()) return target.refusal();
+    const Checked<TargetBound> by = read_bound(labels[1], texts[1]);
+    if (!by.ok()) return by.refusal();
+    const Checked<ExactDecimal> share = read_share(labels[2], texts[2]);
+    if (!share.ok()) return share.refusal();
+    const Checked<std::int64_t> max_n = read_max_n(labels[3], texts[3]);
+    if (!max_n.ok()) return max_n.refusal();
+    question.target = target.value();
+    question.by = by.value();
+    question.share1 = share.value();
+    question.max_n = max_n.value();
+    return question;
+}
+
+std::string sized_line(const SizedEstimate& sized) {
+    return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
+           ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
+           window_result_lines(sized.estimate);
+}
+
+std::string bound_words(TargetBound by) {
+    return by == TargetBound::estimate ? "by the estimate" : "by the lower bound";
+}
+
+std::string unreached_message(const SampleSizeQuestion& question) {
+    return "the target " + number_text(question.target) + " " + bound_words(question.by) +
+           " is not reached up to N = " + std::to_string(question.max_n) + "\n";
+}
+
+std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnswer& answer) {
+    if (!answer.reached) return "Not reached up to N = " + std::to_string(question.max_n) + ".\n";
+    std::string text = "Smallest total N reaching the target " + number_text(question.target) +
+                       " " + bound_words(question.by) + ": " + std::to_string(answer.reached->n) +
+                       "\n" + sized_line(*answer.reached);
+    if (answer.previous) text += sized_line(*answer.previous);
+    if (answer.first_fall)
+        text += "Note: the " +
+                std::string(question.by == TargetBound::estimate ? "power" : "lower bound") +
+                " is not monotone in N: it falls " + std::to_string(answer.fall_count) +
+                " times on the way, first at N = " + std::to_string(*answer.first_fall) +
+                ", by at most" + format_single(answer.largest_fall) + ".\n";
+    return text;
+}
+
+std::string inputs_line(const PowerInputs& inputs) {
+    std::string line;
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+        if (i == n1_input || i == n2_input) continue;
+        line += line.empty() ? "" : ", ";
+        line += plan_inputs[i].column;
+        line += format_single(inputs.*plan_inputs[i].field);
+    }
+    return line + "\n";
+}
+
+struct NRowResult {
+    SampleSizeQuestion question;
+    SampleSizeAnswer answer;
+};
+
+// The rows of answers in the chosen form: in text the sentences (after a line
+// of the inputs for rows of a file), else the row format's cells.
+class NOutput {
+public:
+    explicit NOutput(OutputFormat format)
+        : text_(format == OutputFormat::text),
+          rows_(make_row_format(format, sample_size_columns())) {}
+
+    void begin() const {
+        if (!text_) write_out(rows_->begin());
+    }
+    void end(std::size_t rows) const {
+        if (!text_) write_out(rows_->end(rows));
+    }
+    void write(const ChunkText& chunk) {
+        write_rows(chunk.data, *rows_, first_written_);
+        write_err(chunk.messages);
+    }
+
+    // Called on worker threads: touches only `out`.
+    void append(ChunkText& out, const NRowResult& result, const std::string& where,
+                bool name_inputs) const {
+        if (!result.answer.reached) {
+            out.messages += "tarnek-plan: " + where + unreached_message(result.question);
+            ++out.unreached_rows;
+        }
+        if (text_) {
+            if (name_inputs) out.data += inputs_line(result.question.inputs);
+            if (result.answer.reached || name_inputs)
+                out.data += answer_text(result.question, result.answer);
+            return;
+        }
+        std::vector<Cell> cells;
+        append_answer_cells(cells, result.question, result.answer);
+        rows_->append_row(out.data, cells);
+    }
+
+private:
+    bool text_;
+    std::unique_ptr<RowFormat> rows_;
+    bool first_written_ = false;
+};
+
+struct NTally {
+    std::size_t rows = 0;  // rows written
+    std::size_t failed = 0;
+    std::size_t unreached = 0;
+};
+
+Checked<NTally> answer_command_line(const NOptions& options, NOutput& output) {
+    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, group_inputs);
+    if (!inputs.ok()) return inputs.refusal();
+    const Checked<SampleSizeQuestion> question =
+        make_question(options, inputs.value(),
+                      [](std::string_view) { return std::optional<std::string_view>(); });
+    if (!question.ok()) return question.refusal();
+    ChunkText out;
+    output.append(out, {question.value(), find_sample_size(question.value())}, "", false);
+    output.write(out);
+    return NTally{1, 0, out.unreached_rows};
+}
+
+// A setting may come from its option or from a column, not from both.
+std::optional<Refusal> setting_given_twice(const NOptions& options, const FileColumns& file) {
+    for (std::size_t i = 0; i < setting_columns.size(); ++i)
+        if (file.column(setting_columns[i]) && options.given[i]->count() > 0)
+            return Refusal{std::string(setting_options[i]) + " and the column " +
+                           std::string(setting_columns[i]) + " of " +
+                           options.inputs.texts.from_file.value_or("") +
+                           " give the same setting twice"};
+    return std::nullopt;
+}
+
+// One row of the file: its question, or the message why it has none.
+void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& row,
+                const NOutput& output, ChunkText& out) {
+    const Checked<PowerInputs> inputs = file.inputs(row);
+    const Checked<SampleSizeQuestion> question =
+        inputs.ok() ? make_question(options, inputs.value(),
+                                    [&](std::string_view name) { return file.text(row, name); })
+                    : Checked<SampleSizeQuestion>(inputs.refusal());
+    if (!question.ok()) {
+        const std::string& message = question.message();
+        const bool placed = message.rfind(file.where(row), 0) == 0;
+        out.messages += "tarnek-plan: " + (placed ? "" : file.where(row)) + message + "\n";
+        ++out.failed_rows;
+        return;
+    }
+    output.append(out, {question.value(), find_sample_size(question.value())}, file.where(row),
+                  true);
+}
+
+Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
+    const Checked<CsvTable> table = read_csv_file(options.inputs.texts.from_file.value_or(""));
+    if (!table.ok()) return table.refusal();
+    const Checked<FileColumns> columns =
+        FileColumns::make(table.value(), options.inputs.texts, setting_columns, group_inputs);
+    if (!columns.ok()) return columns.refusal();
+    if (const std::optional<Refusal> twice = setting_given_twice(options, columns.value()))
+        return *twice;
+
+    const std::vector<CsvRow>& rows = table.value().rows;
+    NTally tally;
+    Progress progress(rows.size());
+    run_in_order(
+        rows.size(), 1, worker_count(options.inputs.threads),
+        [&](std::size_t first, std::size_t last, ChunkText& out) {
+            for (std::size_t i = first; i < last; ++i)
+                answer_row(options, columns.value(), rows[i], output, out);
+        },
+        [&](const ChunkText& chunk, std::size_t rows_done) {
+            output.write(chunk);
+            tally.failed += chunk.failed_rows;
+            tally.unreached += chunk.unreached_rows;
+            progress.update(rows_done);
+        });
+    tally.rows = rows.size() - tally.failed;
+    return tally;
+}
+
+int run_n(const NOptions& options) {
+    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    if (!format.ok()) return refuse(format.refusal());
+    NOutput output(format.value());
+    output.begin();
+    const Checked<NTally> tally = options.inputs.texts.has_from()
+                                      ? answer_file(options, output)
+                                      : answer_command_line(options, output);
+    if (!tally.ok()) return refuse(tally.refusal());
+    output.end(tally.value().rows);
+    if (tally.value().failed > 0) return status_code(ExitStatus::rows_failed);
+    if (tally.value().unreached > 0) return status_code(ExitStatus::not_reachable);
+    return status_code(ExitStatus::done);
+}
+
+}  // namespace
+
+void add_n_verb(CLI::App& program, VerbRun& run) {
+    CLI::App* verb = program.add_subcommand(
+        "n", "The smallest total sample size N that reaches a target power.");
+    auto options = std::make_shared<NOptions>();
+    add_input_options(*verb, options->inputs.texts, group_inputs);
+    options->given[0] =
+        verb->add_option("--target", options->texts[0], "target power P (0 < P <= 1)")
+            ->type_name("P");
+    options->given[1] =
+        verb->add_option("--by", options->texts[1],
+                         "judge the target by the estimate or by the interval's lower bound")
+            ->type_name("estimate|lower")
+            ->capture_default_str();
+    options->given[2] = verb->add_option("--share1", options->texts[2],
+                                         "share S of group 1: n1 = floor(S*N + 1/2), n2 = N - n1")
+                            ->type_name("S")
+                            ->capture_default_str();
+    options->given[3] = verb->add_option("--max-n", options->texts[3], "largest total N to try")
+                            ->type_name("M")
+                            ->capture_default_str();
+    add_from_option(*verb, options->inputs.texts);
+    add_format_option(*verb, options->inputs);
+    add_threads_option(*verb, options->inputs);
+    verb->footer(
+        "Every N from the smallest with both groups at least 2 is tried in turn; the answer\n"
+        "is the first that reaches the target, shown with the N before it. A --from file\n"
+        "may also have the columns target, by, share1 and max_n.\n"
+        "Exit status 3 when the target is not reached up to --max-n.\n\n"
+        "Example:\n"
+        "  tarnek-plan n --r1 .3 --r2 .5 --rxz 0 --target .8\n");
+    verb->callback([options, &run] { run = [options] { return run_n(*options); }; });
+}
+
+}  // namespace tarnek::planner

@@ -1,0 +1,60 @@
+// tarnek-plan power: the estimate and its 95% interval for one set of inputs,
+// or for each row of a --from file.
+#include <memory>
+#include <string>
+
+#include "planner/cli/input_options.h"
+#include "planner/cli/verbs.h"
+#include "planner/output/estimate_cells.h"
+#include "planner/output/window_lines.h"
+#include "planner/run/estimate_rows.h"
+#include "planner/run/exit_status.h"
+#include "planner/run/ordered_run.h"
+
+namespace tarnek::planner {
+namespace {
+
+// The text form is the window's result lines, after a line of each row's
+// inputs when there are rows of a file.
+std::unique_ptr<RowFormat> power_format(OutputFormat format, bool name_inputs) {
+    return format == OutputFormat::text ? make_window_lines_format(name_inputs)
+                                        : make_row_format(format, estimate_columns());
+}
+
+int run_power(const InputOptions& options) {
+    const Checked<OutputFormat> format = read_output_format(options.format);
+    if (!format.ok()) return refuse(format.refusal());
+    if (options.texts.has_from()) {
+        const Checked<InputRows> rows = file_input_rows(options.texts);
+        if (!rows.ok()) return refuse(rows.refusal());
+        return write_estimates(rows.value(), *power_format(format.value(), true),
+                               worker_count(options.threads));
+    }
+    const Checked<PowerInputs> inputs = single_inputs(options.texts);
+    if (!inputs.ok()) return refuse(inputs.refusal());
+    const PowerInputs one = inputs.value();
+    const InputRows rows{1, [one](std::size_t) { return Checked<PowerInputs>(one); }};
+    return write_estimates(rows, *power_format(format.value(), false), 1);
+}
+
+}  // namespace
+
+void add_power_verb(CLI::App& program, VerbRun& run) {
+    CLI::App* verb = program.add_subcommand(
+        "power", "The estimated power and its 95% interval for one set of inputs.");
+    auto options = std::make_shared<InputOptions>();
+    add_input_options(*verb, options->texts);
+    add_from_option(*verb, options->texts);
+    add_format_option(*verb, *options);
+    add_threads_option(*verb, *options);
+    verb->footer(
+        "Each value is read as TARNEK's prompt reads a typed answer (.3, 3E-1, &H1 ...).\n"
+        "The text form repeats the window's two result lines.\n\n"
+        "Example:\n"
+        "  tarnek-plan power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60\n"
+        "                  *** Estimated Power = .1809371 ***\n"
+        "                  *** 95% CI = 6.465056E-02 to .3391608 ***\n");
+    verb->callback([options, &run] { run = [options] { return run_power(*options); }; });
+}
+
+}  // namespace tarnek::planner

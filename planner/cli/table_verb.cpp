@@ -1,0 +1,65 @@
+// tarnek-plan table: one row per combination of the inputs' values, each input
+// a single value, a list a,b,c or a range from:to:step; --n with --share1 may
+// stand for the two group sizes. Or one row per line of a --from file.
+#include <memory>
+#include <string>
+
+#include "planner/cli/input_options.h"
+#include "planner/cli/verbs.h"
+#include "planner/inputs/input_grid.h"
+#include "planner/output/estimate_cells.h"
+#include "planner/run/estimate_rows.h"
+#include "planner/run/exit_status.h"
+#include "planner/run/ordered_run.h"
+
+namespace tarnek::planner {
+namespace {
+
+constexpr RowLimit table_limit{std::size_t{1} << 40, "the table would have more than 2^40 rows"};
+
+struct TableOptions {
+    InputOptions inputs;
+    GroupAxisTexts groups;
+};
+
+Checked<InputRows> table_rows(const TableOptions& options) {
+    if (options.inputs.texts.has_from()) return file_input_rows(options.inputs.texts);
+    Checked<InputGrid> grid = InputGrid::make(options.inputs.texts, options.groups, table_limit);
+    if (!grid.ok()) return grid.refusal();
+    auto shared = std::make_shared<const InputGrid>(std::move(grid.value()));
+    return InputRows{shared->row_count(),
+                     [shared](std::size_t i) { return Checked<PowerInputs>(shared->row(i)); }};
+}
+
+int run_table(const TableOptions& options) {
+    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    if (!format.ok()) return refuse(format.refusal());
+    const Checked<InputRows> rows = table_rows(options);
+    if (!rows.ok()) return refuse(rows.refusal());
+    return write_estimates(rows.value(), *make_row_format(format.value(), estimate_columns()),
+                           worker_count(options.inputs.threads));
+}
+
+}  // namespace
+
+void add_table_verb(CLI::App& program, VerbRun& run) {
+    CLI::App* verb = program.add_subcommand(
+        "table", "The estimate for every combination of several values of the inputs.");
+    auto options = std::make_shared<TableOptions>();
+    add_input_options(*verb, options->inputs.texts);
+    add_group_axis_options(*verb, options->groups);
+    add_from_option(*verb, options->inputs.texts);
+    add_format_option(*verb, options->inputs);
+    add_threads_option(*verb, options->inputs);
+    verb->footer(
+        "Any input may be a list a,b,c or a range from:to:step; a range's values are\n"
+        "from + k*step computed exactly in decimal and then read as typed text, so\n"
+        "0.1:0.3:0.1 gives .1, .2 and .3. One row per combination, in option order,\n"
+        "the last option varying fastest.\n\n"
+        "Example:\n"
+        "  tarnek-plan table --r1 .3 --r2 .5 --rxz 0 --n 100:500:100 --share1 .3,.5 "
+        "--format csv\n");
+    verb->callback([options, &run] { run = [options] { return run_table(*options); }; });
+}
+
+}  // namespace tarnek::planner

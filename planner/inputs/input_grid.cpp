@@ -1,0 +1,74 @@
+#include "planner/inputs/input_grid.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "planner/inputs/plan_inputs.h"
+#include "planner/inputs/value_set.h"
+
+namespace tarnek::planner {
+namespace {
+
+Checked<std::vector<float>> axis_values(const InputTexts& texts, std::size_t input) {
+    if (!texts.has(input)) {
+        const Checked<TypedValue> one = single_input(texts, input);
+        if (!one.ok()) return one.refusal();
+        return std::vector<float>{one.value().value};
+    }
+    const PlanInput& info = plan_inputs[input];
+    const Checked<std::vector<TypedValue>> set = read_value_set(
+        info.option, *texts.texts[input], [&info](std::string_view label, std::string_view text) {
+            return read_input(info, label, text);
+        });
+    if (!set.ok()) return set.refusal();
+    std::vector<float> values;
+    values.reserve(set.value().size());
+    for (const TypedValue& value : set.value()) values.push_back(value.value);
+    return values;
+}
+
+}  // namespace
+
+InputGrid::InputGrid(std::vector<std::vector<float>> axes, std::vector<GroupSizes> groups,
+                     ValueGrid grid, bool by_total)
+    : axes_(std::move(axes)),
+      groups_(std::move(groups)),
+      grid_(std::move(grid)),
+      by_total_(by_total) {}
+
+Checked<InputGrid> InputGrid::make(const InputTexts& texts, const GroupAxisTexts& groups,
+                                   RowLimit limit) {
+    std::vector<std::vector<float>> axes(plan_inputs.size());
+    std::vector<GroupSizes> sizes;
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+        if (groups.by_total() && i == n1_input) {
+            Checked<std::vector<GroupSizes>> pairs = group_axis(*groups.totals, groups.shares);
+            if (!pairs.ok()) return pairs.refusal();
+            sizes = std::move(pairs.value());
+            axes[i].resize(sizes.size());
+        } else if (groups.by_total() && i == n2_input) {
+            axes[i].push_back(0.0f);
+        } else {
+            Checked<std::vector<float>> values = axis_values(texts, i);
+            if (!values.ok()) return values.refusal();
+            axes[i] = std::move(values.value());
+        }
+    }
+    std::vector<std::size_t> axis_sizes;
+    for (const std::vector<float>& axis : axes) axis_sizes.push_back(axis.size());
+    std::optional<ValueGrid> grid = ValueGrid::make(std::move(axis_sizes));
+    if (!grid || grid->row_count() > limit.most_rows) return Refusal{std::string(limit.refusal)};
+    return InputGrid(std::move(axes), std::move(sizes), std::move(*grid), groups.by_total());
+}
+
+PowerInputs InputGrid::row(std::size_t index) const {
+    std::array<std::size_t, plan_inputs.size()> at{};
+    grid_.locate(index, at);
+    PowerInputs inputs;
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+        inputs.*plan_inputs[i].field = axes_[i][at[i]];
+    return by_total_ ? with_groups(inputs, groups_[at[n1_input]]) : inputs;
+}
+
+}  // namespace tarnek::planner

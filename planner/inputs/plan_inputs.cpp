@@ -1,0 +1,17 @@
+#include "planner/inputs/plan_inputs.h"
+
+namespace tarnek::planner {
+
+const PlanInput* find_input(std::string_view column) {
+    for (const PlanInput& info : plan_inputs)
+        if (info.column == column) return &info;
+    return nullptr;
+}
+
+Checked<TypedValue> read_input(const PlanInput& info, std::string_view label,
+                               std::string_view text) {
+    if (info.kind == InputKind::correlation) return read_correlation(label, text);
+    return read_typed(label, text);
+}
+
+}  // namespace tarnek::planner

@@ -1,0 +1,28 @@
+// One input value as the window reads it: the text, passed through the
+// numeric prompt's entry check, and the single-precision value it stands for.
+// A plan and a window run given the same text therefore agree to the bit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "planner/inputs/checked.h"
+
+namespace tarnek::planner {
+
+struct TypedValue {
+    std::string text;
+    float value = 0.0f;
+};
+
+// `label` names the value in a refusal ("--r1", or a column "r1").
+Checked<TypedValue> read_typed(std::string_view label, std::string_view text);
+
+// A correlation has a Fisher transform only above -1 and up to 1.
+Checked<TypedValue> read_correlation(std::string_view label, std::string_view text);
+
+// The text in double quotes, with control bytes and quotes shown as escapes,
+// so that a refusal shows exactly what was given.
+std::string quote_text(std::string_view text);
+
+}  // namespace tarnek::planner

@@ -1,0 +1,74 @@
+#include "planner/run/simulation_watch.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <future>
+
+#include "platform/standard_streams.h"
+
+namespace tarnek::planner {
+namespace {
+
+// The process-wide stop request of a simulation. Written only by the SIGINT
+// handler, read by the simulation's workers and the main thread; relaxed
+// both ways, since it only asks the workers to stop and carries no data.
+std::atomic<bool> stop_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void on_interrupt(int) {
+    stop_requested.store(true, std::memory_order_relaxed);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+constexpr auto quiet_start = std::chrono::seconds(1);
+constexpr auto update_interval = std::chrono::milliseconds(250);
+
+}  // namespace
+
+void catch_interrupt() { std::signal(SIGINT, on_interrupt); }
+
+bool interrupt_requested() { return stop_requested.load(std::memory_order_relaxed); }
+
+SimulationWatch::SimulationWatch(std::size_t rows, std::uint64_t replications_per_row)
+    : rows_(rows),
+      replications_(replications_per_row),
+      enabled_(platform::error_stream_is_terminal()),
+      start_(Clock::now()) {}
+
+SimulationWatch::~SimulationWatch() {
+    if (shown_) std::fprintf(stderr, "\r%70s\r", "");
+}
+
+void SimulationWatch::show(std::size_t row, std::uint64_t done) {
+    if (Clock::now() - start_ < quiet_start) return;
+    shown_ = true;
+    if (rows_ > 1) {
+        std::fprintf(stderr, "\rtarnek-plan: row %zu of %zu, %llu of %llu replications   ", row + 1,
+                     rows_, static_cast<unsigned long long>(done),
+                     static_cast<unsigned long long>(replications_));
+    } else {
+        std::fprintf(stderr, "\rtarnek-plan: %llu of %llu replications   ",
+                     static_cast<unsigned long long>(done),
+                     static_cast<unsigned long long>(replications_));
+    }
+    std::fflush(stderr);
+}
+
+design::SimulationCounts SimulationWatch::run(const design::SimulationPlan& plan,
+                                              std::uint64_t seed, unsigned threads,
+                                              std::size_t row) {
+    std::atomic<std::uint64_t> finished{0};
+    const design::SimulationControl control{&stop_requested, &finished};
+    if (!enabled_) return design::run_simulation(plan, seed, replications_, threads, control);
+    // The replications run beside this thread, which only shows progress.
+    std::future<design::SimulationCounts> result = std::async(std::launch::async, [&] {
+        return design::run_simulation(plan, seed, replications_, threads, control);
+    });
+    while (result.wait_for(update_interval) != std::future_status::ready) {
+        show(row, finished.load(std::memory_order_relaxed));
+    }
+    return result.get();
+}
+
+}  // namespace tarnek::planner

@@ -1,0 +1,45 @@
+// One design's replications run for a person who may be watching: Ctrl+C
+// asks the workers to stop after their current block, so that what was done
+// can still be reported, and while stderr is a terminal a progress line shows
+// how far a long run has come. Used on the main thread only.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "design/simulation.h"
+
+namespace tarnek::planner {
+
+// Installs the SIGINT handler that records the stop request. The handler puts
+// the default action back, so a second Ctrl+C ends the process at once.
+void catch_interrupt();
+
+// Whether Ctrl+C has been pressed since catch_interrupt.
+bool interrupt_requested();
+
+class SimulationWatch {
+public:
+    SimulationWatch(std::size_t rows, std::uint64_t replications_per_row);
+    ~SimulationWatch();  // wipes the progress line
+    SimulationWatch(const SimulationWatch&) = delete;
+    SimulationWatch& operator=(const SimulationWatch&) = delete;
+
+    // Runs row `row` (0-based) to the end or to a stop request; the counts
+    // are those of the replications done, always the first ones.
+    design::SimulationCounts run(const design::SimulationPlan& plan, std::uint64_t seed,
+                                 unsigned threads, std::size_t row);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void show(std::size_t row, std::uint64_t done);
+
+    std::size_t rows_;
+    std::uint64_t replications_;
+    bool enabled_;
+    bool shown_ = false;
+    Clock::time_point start_;
+};
+
+}  // namespace tarnek::planner
