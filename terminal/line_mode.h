@@ -29,7 +29,8 @@ inline constexpr int end_of_input_status = exit_status::input_error;
 // otherwise grow without bound).
 inline constexpr std::size_t longest_answer_line = 4096;
 
-// Starts the program threads and parks the calling thread; never returns. The records exist and the program is noted already.
+// Starts the program threads and parks the calling thread; never returns. The records exist and the
+// program is noted already.
 [[noreturn]] void run_line_mode(ProgramRoutine program);
 
 }  // namespace tarnek

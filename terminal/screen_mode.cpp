@@ -167,6 +167,14 @@ void redraw() {
     refresh();
 }
 
+// After a resize the alternate screen is left and entered again, at the new
+// size: a terminal that keeps the main screen at the size it had when the
+// alternate screen was entered (tmux) otherwise shows the page's last rows
+// in the main screen once the program ends.
+void reenter_alternate_screen() {
+    write_to_terminal(terminfo_string("rmcup") + terminfo_string("smcup"));
+}
+
 void redraw_all() {
     clearok(curscr, TRUE);
     screen().fits = false;
@@ -273,6 +281,7 @@ void act_on(const TerminalKey& key) {
             suspend();
             return;
         case TerminalKey::Action::resize:
+            reenter_alternate_screen();
             redraw_all();
             return;
     }

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -19,9 +20,9 @@
 namespace tarnek {
 namespace {
 
+using testing::answer;
 using testing::PaneCell;
 using testing::PaneRows;
-using testing::answer;
 using testing::TmuxPane;
 
 // VGA colour numbers as a 16-colour terminal numbers them (ANSI order: red is
@@ -249,9 +250,9 @@ TEST(TerminalScreen, CtrlCEndsAtAPromptWithStatus130AndAfterTheResultLeavesThePa
     answer(finished, {"0.3", "0.1", "0.2", "60", "60", "1", "1"});
     ASSERT_TRUE(finished.wait_for(closing));
     finished.send_keys("C-c");
-    expect_end_leaving_page(finished, 130,
-                            {testing::worked_example_final_rows.begin(),
-                             testing::worked_example_final_rows.end()});
+    expect_end_leaving_page(
+        finished, 130,
+        {testing::worked_example_final_rows.begin(), testing::worked_example_final_rows.end()});
 }
 
 // The process's state letter from /proc (T while stopped).
@@ -295,10 +296,12 @@ TEST(TerminalScreen, ATerminalTooSmallGetsANoticeAndThePageComesBack) {
 }
 
 TEST(TerminalScreen, SignalsThatEndTheProgramPutTheTerminalBack) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGSEGV}) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                    SIGXCPU, SIGXFSZ, SIGPIPE}) {
         TmuxPane pane(TARNEK_TERM_EXECUTABLE);
         ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
         ASSERT_EQ(kill(pane.pid(), signal_number), 0);
+        SCOPED_TRACE(strsignal(signal_number));
         expect_clean_end(pane, 128 + signal_number);
     }
 }
