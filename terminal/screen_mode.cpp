@@ -355,12 +355,12 @@ void run_screen_mode(ProgramRoutine program) {
                    stderr);
         run_line_mode(program);
     }
+    screen().decoder = std::make_unique<KeyDecoder>(termname(), platform::locale_is_utf8());
     screen().undo = undo_sequence();
     platform::guard_terminal(screen().undo);
     start_curses();
     static ScreenPainter painter;
     screen().painter = &painter;
-    screen().decoder = std::make_unique<KeyDecoder>(termname(), painter.looks().unicode);
 
     static FinalWait listener;
     set_page_listener(&listener);
