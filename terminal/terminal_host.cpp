@@ -28,9 +28,13 @@ Mode mode_from(int argc, char** argv) {
     options.set_version_flag("--version", std::string("tarnek-term ") + TARNEK_VERSION);
     bool plain = false;
     options.add_flag("--plain", plain, "plain lines on standard output, answers read line by line");
-    options.footer(
+    std::string footer =
         "Exit status: 0 done, 1 a failed run, 2 usage or input error (in line mode\n"
-        "also the input ending before the program does), 130 ended by Ctrl+C.");
+        "also the input ending before the program does), 130 ended by Ctrl+C.";
+    if (!screen_mode_built()) {
+        footer += "\nThis build has no full-screen mode: it always runs in line mode.";
+    }
+    options.footer(footer);
     try {
         options.parse(argc, argv);
     } catch (const CLI::ExtrasError&) {
