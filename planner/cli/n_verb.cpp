@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/number_text.h"
+#include "estimator/results/result_lines.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
 #include "planner/inputs/csv_input.h"
@@ -15,7 +16,6 @@
 #include "planner/output/estimate_cells.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
-#include "planner/output/window_lines.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
@@ -73,8 +73,7 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerIn
 
 std::string sized_line(const SizedEstimate& sized) {
     return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
-           ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
-           window_result_lines(sized.estimate);
+           ", n2 = " + std::to_string(sized.groups.n2) + "):\n" + result_lines_text(sized.estimate);
 }
 
 std::string bound_words(TargetBound by) {

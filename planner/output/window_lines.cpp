@@ -1,6 +1,7 @@
 #include "planner/output/window_lines.h"
 
 #include "console/number_text.h"
+#include "estimator/results/result_lines.h"
 #include "planner/inputs/plan_inputs.h"
 
 namespace tarnek::planner {
@@ -20,9 +21,8 @@ public:
             out += '\n';
         }
         const std::size_t results = plan_inputs.size();
-        out +=
-            window_result_lines({std::get<float>(row[results]), std::get<float>(row[results + 1]),
-                                 std::get<float>(row[results + 2])});
+        out += result_lines_text({std::get<float>(row[results]), std::get<float>(row[results + 1]),
+                                  std::get<float>(row[results + 2])});
     }
 
 private:
@@ -30,13 +30,6 @@ private:
 };
 
 }  // namespace
-
-std::string window_result_lines(const PowerEstimate& estimate) {
-    // Each number item is the number text and one space, as the window prints it.
-    return "                *** Estimated Power =" + format_single(estimate.power) + " ***\n" +
-           "                *** 95% CI =" + format_single(estimate.lower) + " to" +
-           format_single(estimate.upper) + " ***\n";
-}
 
 std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs) {
     return std::make_unique<WindowLinesFormat>(name_inputs);
