@@ -25,7 +25,7 @@ if [[ ! -f $build/compile_commands.json ]]; then
 fi
 mapfile -t linted < <(git ls-files ':(glob)*.cpp' ':(glob)console/*.cpp' ':(glob)estimator/**/*.cpp' \
     ':(glob)host/**/*.cpp' ':(glob)design/*.cpp' ':(glob)platform/*.cpp' ':(glob)platform/linux/*.cpp' \
-    ':(glob)planner/**/*.cpp' ':(glob)terminal/**/*.cpp' | not_generated)
+    ':(glob)planner/**/*.cpp' ':(glob)terminal/**/*.cpp' ':(glob)bindings/core/*.cpp' | not_generated)
 echo "clang-tidy: ${#linted[@]} files"
 printf '%s\n' "${linted[@]}" |
     xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
