@@ -9,20 +9,10 @@
 
 namespace tarnek {
 
-<<<<<<< HEAD
-// The codes that keys send are the key vocabulary's (platform/key_input.h).
-inline constexpr std::uint8_t bell = 7;
-inline constexpr std::uint8_t backspace = character_code::backspace;
-inline constexpr std::uint8_t tab = character_code::tab;
-inline constexpr std::uint8_t line_feed = character_code::line_feed;
-inline constexpr std::uint8_t home = 11;
-inline constexpr std::uint8_t form_feed = 12;
-inline constexpr std::uint8_t carriage_return = character_code::enter;  // also the code of Enter
-inline constexpr std::uint8_t escape = character_code::escape;
-=======
 // The codes that keys send are the keys' own: Backspace, Tab, Ctrl+Enter's
-// line feed, and Enter's carriage return.
+// line feed, Enter's carriage return and Esc.
 using character_code::backspace;
+using character_code::escape;
 using character_code::line_feed;
 using character_code::tab;
 inline constexpr std::uint8_t carriage_return = character_code::enter;
@@ -30,7 +20,6 @@ inline constexpr std::uint8_t carriage_return = character_code::enter;
 inline constexpr std::uint8_t bell = 7;
 inline constexpr std::uint8_t home = 11;
 inline constexpr std::uint8_t form_feed = 12;
->>>>>>> main
 inline constexpr std::uint8_t cursor_right = 28;
 inline constexpr std::uint8_t cursor_left = 29;
 inline constexpr std::uint8_t cursor_up = 30;
