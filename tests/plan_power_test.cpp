@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
+using testing::plan;
 using testing::ProgramRun;
-using testing::run_program;
-
-ProgramRun plan(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {}) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments, environment);
-}
 
 std::string result_lines(const std::string& power, const std::string& interval) {
     return "                *** Estimated Power =" + power + " ***\n" +

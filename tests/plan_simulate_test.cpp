@@ -11,28 +11,16 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
+using testing::plan_drawing;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
-
-// fontconfig, under cairo's text, keeps a few patterns it never frees; the
-// leak checker of a sanitizer build is told so (other builds ignore this).
-ProgramRun plan_curve(const std::vector<std::string>& arguments) {
-    static const TemporaryFolder folder;
-    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
-                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
-}
 
 const std::vector<std::string> design{"--r1",   ".1,.3", "--r2",     ".5", "--rxz",       ".2",
                                       "--n1",   "40",    "--n2",     "30", "--sd-sample", ".8",
@@ -158,14 +146,14 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
                                          "0",     "--n",  "20:200:10", "--out", picture};
     std::vector<std::string> simulated = curve;
     simulated.insert(simulated.end(), {"--simulate", "200", "--seed", "3"});
-    const ProgramRun run = plan_curve(simulated);
+    const ProgramRun run = plan_drawing(simulated);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "tarnek-plan: simulated points with 200 replications each, seed 3\n");
     EXPECT_EQ(TemporaryFolder::read(picture).substr(1, 3), "PNG");
 
     std::vector<std::string> enhanced = simulated;
     enhanced.insert(enhanced.end(), {"--sd-sample", "2"});
-    const ProgramRun refused = plan_curve(enhanced);
+    const ProgramRun refused = plan_drawing(enhanced);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(
         refused.err.rfind("tarnek-plan: --simulate at N = 20: sd_sample / sd_population = 2", 0),
@@ -173,7 +161,7 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
         << refused.err;
     std::vector<std::string> seed_alone = curve;
     seed_alone.insert(seed_alone.end(), {"--seed", "3"});
-    EXPECT_EQ(plan_curve(seed_alone).status, 2);
+    EXPECT_EQ(plan_drawing(seed_alone).status, 2);
 }
 
 // Ctrl+C during a run that would take hours: the program stops, writes the

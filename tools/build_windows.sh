@@ -20,7 +20,6 @@ prefix=$deps/prefix
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${JOBS:-$(nproc)}
 
-log() { printf '[build_windows] %s\n' "$*"; }
 
 . "$root/tools/common.sh"
 
@@ -232,10 +231,6 @@ check_system_dlls_only() {
     log "$(basename "$exe") imports only $(tr '\n' ' ' <<<"$imports")"
 }
 
-wine64_path() {
-    command -v wine64 2>/dev/null || { [[ -x /usr/lib/wine/wine64 ]] && echo /usr/lib/wine/wine64; } || true
-}
-
 main() {
     install_missing_packages
     local started=$SECONDS
@@ -255,7 +250,7 @@ main() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" \
         -DTARNEK_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON -DTARNEK_WARNINGS_AS_ERRORS=ON \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$(wine64_path)" >/dev/null
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(find_wine64 || true)" >/dev/null
     cmake --build "$build" -j "$jobs" "$@"
     local program
     for program in tarnek tarnek-plan tarnek-term; do

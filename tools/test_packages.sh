@@ -35,7 +35,6 @@ base=$root/build/package-base
 archives=$root/build/package-archives
 fresh=$root/build/package-root
 
-log() { printf '[test_packages] %s\n' "$*"; }
 fail() { log "FAILED: $*"; exit 1; }
 
 programs=(tarnek tarnek-plan tarnek-term)

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "console/number_text.h"
+#include "estimator/results/result_lines.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
 #include "planner/inputs/csv_input.h"
 #include "planner/inputs/file_columns.h"
 #include "planner/inputs/plan_settings.h"
 #include "planner/output/estimate_cells.h"
+#include "planner/output/point_result.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
-#include "planner/output/window_lines.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
@@ -76,7 +77,7 @@ std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& 
     const PointResult result = result_at(question, sized);
     return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
            ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
-           window_result_lines(sized.estimate) +
+           result_lines_text(sized.estimate) +
            design_power_line(question.inputs, result.design_power, result.design_note) +
            size_warning_line(question.inputs, result.size) + model_note_line(result.model_note);
 }
