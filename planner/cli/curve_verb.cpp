@@ -14,6 +14,7 @@
 #include "planner/inputs/plan_settings.h"
 #include "planner/inputs/simulation_settings.h"
 #include "planner/inputs/value_set.h"
+#include "planner/output/cairo_library.h"
 #include "planner/output/power_curve.h"
 #include "planner/output/program_output.h"
 #include "planner/output/row_format.h"
@@ -270,6 +271,9 @@ std::string flagged_points_warning(const CurvePicture& picture) {
 int run_curve(const CurveOptions& options) {
     const Checked<CurveRequest> request = read_request(options);
     if (!request.ok()) return refuse(request.refusal());
+    // Before the work, which a simulation can make long.
+    if (const std::optional<std::string> missing = cairo_missing())
+        return refuse(Refusal{*missing});
     const std::optional<Vary>& vary = request.value().vary;
     const Checked<LineSetting> base = base_setting(options, vary);
     if (!base.ok()) return refuse(base.refusal());
