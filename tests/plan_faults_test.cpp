@@ -88,19 +88,16 @@ TEST(PlanFaultsTest, APictureThatCannotBeWrittenFailsAndIsRemoved) {
     const TemporaryFolder folder;
     for (const std::string type : {"pdf", "svg", "png"}) {
         const std::string picture = folder.path("curve." + type);
-        const ProgramRun run = plan_into("/dev/null", 4,
-                                         {"curve", "--r1", ".3", "--rxz", "0", "--n", "20:600:5",
-                                          "--vary", "r2=.4:.6:.1", "--out", picture});
+        // r2 = .5 at these N: no flagged point, so no warning on stderr.
+        const std::vector<std::string> curve{"curve", "--r1", ".3",        "--r2",  ".5",   "--rxz",
+                                             "0",     "--n",  "20:200:20", "--out", picture};
+        const ProgramRun run = plan_into("/dev/null", 2, curve);
         EXPECT_EQ(run.status, 1) << type;
         EXPECT_EQ(run.err, "tarnek-plan: " + picture + ": File too large\n");
         EXPECT_FALSE(std::filesystem::exists(picture)) << type;
         // Without the limit the same picture is written.
-        EXPECT_EQ(plan_into("/dev/null", 0,
-                            {"curve", "--r1", ".3", "--rxz", "0", "--n", "20:600:5", "--vary",
-                             "r2=.4:.6:.1", "--out", picture})
-                      .status,
-                  0);
-        EXPECT_GT(std::filesystem::file_size(picture), 2048u) << type;
+        EXPECT_EQ(plan_into("/dev/null", 0, curve).status, 0);
+        EXPECT_GT(std::filesystem::file_size(picture), 1024u) << type;
     }
 }
 

@@ -12,19 +12,15 @@
 
 #include "console/run_control.h"
 #include "estimator/guarded_power_model.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -192,7 +188,7 @@ TEST(PlanTableTest, SpreadsheetFilesKeepTheirOwnColumns) {
     EXPECT_EQ(run.out, csv);
     EXPECT_EQ(run.err, "tarnek-plan: " + file + ":3: rxz \"\": no value (the text is empty)\n");
 
-    const ProgramRun piped = run_program(
+    const ProgramRun piped = testing::run_program(
         "/bin/sh", {"-c", "exec \"$0\" table --from - --format json --model-only < \"$1\"",
                     TARNEK_PLAN_EXECUTABLE, file});
     EXPECT_EQ(piped.status, 1);

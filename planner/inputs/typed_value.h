@@ -28,6 +28,12 @@ Checked<TypedValue> read_level(std::string_view label, std::string_view text);
 // The sides of a test: 1 or 2.
 Checked<TypedValue> read_sides(std::string_view label, std::string_view text);
 
+// An SD: above 0.
+Checked<TypedValue> read_positive(std::string_view label, std::string_view text);
+
+// A reliability: above 0 and at most 1.
+Checked<TypedValue> read_reliability(std::string_view label, std::string_view text);
+
 // `typed`, read from `text` where a verb takes only one value; a list or a
 // range that was refused is named as such, so that the user is sent where
 // lists are taken.

@@ -8,14 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "estimator/model/power_model.h"
 #include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
-
-// "                *** Estimated Power = .1809371 ***" and the interval line.
-std::string window_result_lines(const PowerEstimate& estimate);
 
 // Rows with the estimate's columns (estimate_columns(set), found by name
 // among `columns`) as result lines; with `name_inputs` each row starts with a

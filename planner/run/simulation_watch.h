@@ -1,15 +1,15 @@
 // One design's replications run for a person who may be watching: Ctrl+C
-// asks the workers to stop after their current block, so that what was done
-// can still be reported (SIGTERM the same), and while stderr is a terminal a progress line shows
+// (or SIGTERM) asks the workers to stop after their current block, so that
+// what was done can still be reported, and while stderr is a terminal a progress line shows
 // how far a long run has come. Used on the main thread only.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "design/simulation.h"
+#include "planner/output/progress.h"
 
 namespace tarnek::planner {
 
@@ -29,12 +29,11 @@ int stop_status();
 class SimulationWatch {
 public:
     SimulationWatch(std::size_t rows, std::uint64_t replications_per_row);
-    ~SimulationWatch();  // wipes the progress line
-
-    // Wipes the progress line, before results or messages follow it.
-    void wipe();
     SimulationWatch(const SimulationWatch&) = delete;
     SimulationWatch& operator=(const SimulationWatch&) = delete;
+
+    // Wipes the progress line, before results or messages follow it.
+    void wipe() { line_.wipe(); }
 
     // Runs row `row` (0-based) to the end or to a stop request; the counts
     // are those of the replications done, always the first ones.
@@ -42,14 +41,11 @@ public:
                                  unsigned threads, std::size_t row);
 
 private:
-    using Clock = std::chrono::steady_clock;
     void show(std::size_t row, std::uint64_t done);
 
     std::size_t rows_;
     std::uint64_t replications_;
-    bool enabled_;
-    bool shown_ = false;
-    Clock::time_point start_;
+    ProgressLine line_;
 };
 
 }  // namespace tarnek::planner
