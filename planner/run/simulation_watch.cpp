@@ -35,7 +35,7 @@ bool interrupt_requested() { return stop_requested.load(std::memory_order_relaxe
 
 std::string_view stop_reason() {
     return stop_signal.load(std::memory_order_relaxed) == SIGTERM ? "stopped by SIGTERM"
-                                                                   : "stopped by Ctrl+C";
+                                                                  : "stopped by Ctrl+C";
 }
 
 int stop_status() { return 128 + stop_signal.load(std::memory_order_relaxed); }
