@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
+using testing::plan;
 using testing::ProgramRun;
-using testing::run_program;
-
-ProgramRun plan(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {}) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments, environment);
-}
 
 std::string result_lines(const std::string& power, const std::string& interval) {
     return "                *** Estimated Power =" + power + " ***\n" +
@@ -53,7 +48,9 @@ TEST(PlanPowerTest, RepeatsTheWindowsResultLines) {
         const ProgramRun run = plan(arguments);
         SCOPED_TRACE(arguments[2]);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, c.lines);
+        // The window's two lines exactly, then the design's power.
+        EXPECT_EQ(run.out.substr(0, c.lines.size()), c.lines);
+        EXPECT_EQ(run.out.substr(c.lines.size()).rfind("Design power", 0), 0u) << run.out;
         EXPECT_EQ(run.err, "");
     }
 }
@@ -64,9 +61,15 @@ TEST(PlanPowerTest, OutputDoesNotFollowTheLocale) {
                                              "60",    "--format", "csv"};
     const ProgramRun plain = plan(arguments, {"LC_ALL=C"});
     const ProgramRun comma = plan(arguments, {"LC_ALL=de_DE.UTF-8"});
-    EXPECT_EQ(plain.out,
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"
-              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n");
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')),
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,sdy1,sdy2,rel_x,rel_y,test,"
+              "power,lower,upper,"
+              "design_power,size,slope_difference,f2,model_note,design_note");
+    EXPECT_EQ(
+        plain.out.find(
+            "\n0.3,0.1,0.2,60,60,1,1,0.05,2,1,1,1,1,pooled,0.1809371,0.06465056,0.33916077,0."),
+        plain.out.find('\n'))
+        << plain.out;
     EXPECT_EQ(comma.out, plain.out);
 }
 

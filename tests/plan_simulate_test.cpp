@@ -11,28 +11,16 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
+using testing::plan_drawing;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
-
-// fontconfig, under cairo's text, keeps a few patterns it never frees; the
-// leak checker of a sanitizer build is told so (other builds ignore this).
-ProgramRun plan_curve(const std::vector<std::string>& arguments) {
-    static const TemporaryFolder folder;
-    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
-                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
-}
 
 const std::vector<std::string> design{"--r1",   ".1,.3", "--r2",     ".5", "--rxz",       ".2",
                                       "--n1",   "40",    "--n2",     "30", "--sd-sample", ".8",
@@ -62,9 +50,11 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         const std::vector<std::string> lines = output_lines(run.out);
         ASSERT_GE(lines.size(), 3u) << run.out;
         EXPECT_EQ(lines[0],
-                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,"
-                  "sim_power,sim_lower,sim_upper,reps,seed,alpha");
-        // The first ten columns are those of the table verb for the same inputs.
+                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,sdy1,sdy2,rel_x,rel_y,test,"
+                  "power,lower,upper,"
+                  "design_power,size,slope_difference,f2,model_note,design_note,sim_power,sim_"
+                  "lower,sim_upper,reps,seed");
+        // The first columns are those of the table verb for the same inputs.
         arguments = grid;
         arguments.insert(arguments.begin(), "table");
         arguments.insert(arguments.end(), {"--format", "csv"});
@@ -72,7 +62,7 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         ASSERT_EQ(model.size(), lines.size()) << run.out;
         for (std::size_t row = 1; row < lines.size(); ++row) {
             EXPECT_EQ(lines[row].rfind(model[row] + ",", 0), 0u) << lines[row];
-            EXPECT_NE(lines[row].find(",300,17,0.05"), std::string::npos) << lines[row];
+            EXPECT_EQ(lines[row].substr(lines[row].size() - 7), ",300,17") << lines[row];
         }
     }
 }
@@ -88,9 +78,7 @@ TEST(PlanSimulateTest, SameSeedSameOutputForAnyThreadCount) {
     const ProgramRun chosen = plan(with(design, {}));
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     const std::string row = output_lines(chosen.out).at(1);
-    const std::size_t alpha = row.rfind(',');
-    const std::size_t seed = row.rfind(',', alpha - 1);
-    const std::string seed_text = row.substr(seed + 1, alpha - seed - 1);
+    const std::string seed_text = row.substr(row.rfind(',') + 1);
     EXPECT_EQ(plan(with(design, {"--seed", seed_text})).out, chosen.out);
 }
 
@@ -127,7 +115,8 @@ TEST(PlanSimulateTest, RefusalsSayWhyWithStatus2) {
         {{"--reps", "0"}, "--reps \"0\": a whole number from 1"},
         {{"--reps", "-3"}, "--reps \"-3\": a whole number from 1"},
         {{"--seed", "x"}, "--seed \"x\": a whole number from 0"},
-        {{"--alpha", "1"}, "--alpha \"1\": a level above 0 and below 1"},
+        {{"--alpha", "1"}, "--alpha \"1\": a level must be above 0 and below 1"},
+        {{"--sided", "3"}, "--sided \"3\": the test is 1- or 2-sided"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"simulate", "--r1", ".3", "--r2", ".5", "--rxz",
@@ -157,14 +146,14 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
                                          "0",     "--n",  "20:200:10", "--out", picture};
     std::vector<std::string> simulated = curve;
     simulated.insert(simulated.end(), {"--simulate", "200", "--seed", "3"});
-    const ProgramRun run = plan_curve(simulated);
+    const ProgramRun run = plan_drawing(simulated);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "tarnek-plan: simulated points with 200 replications each, seed 3\n");
     EXPECT_EQ(TemporaryFolder::read(picture).substr(1, 3), "PNG");
 
     std::vector<std::string> enhanced = simulated;
     enhanced.insert(enhanced.end(), {"--sd-sample", "2"});
-    const ProgramRun refused = plan_curve(enhanced);
+    const ProgramRun refused = plan_drawing(enhanced);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(
         refused.err.rfind("tarnek-plan: --simulate at N = 20: sd_sample / sd_population = 2", 0),
@@ -172,7 +161,7 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
         << refused.err;
     std::vector<std::string> seed_alone = curve;
     seed_alone.insert(seed_alone.end(), {"--seed", "3"});
-    EXPECT_EQ(plan_curve(seed_alone).status, 2);
+    EXPECT_EQ(plan_drawing(seed_alone).status, 2);
 }
 
 // Ctrl+C during a run that would take hours: the program stops, writes the
@@ -227,13 +216,13 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
         for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
              start = comma + 1)
             fields.push_back(lines[1].substr(start, comma - start));
-        ASSERT_GT(fields.size(), 13u) << lines[1];
-        const unsigned long long reps = std::stoull(fields[13]);  // the column reps
+        ASSERT_GT(fields.size(), 26u) << lines[1];
+        const unsigned long long reps = std::stoull(fields[26]);  // the column reps
         EXPECT_GT(reps, 0u) << lines[1];
         EXPECT_LT(reps, 1000000000000u) << lines[1];
         EXPECT_EQ(message,
                   "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
-                      fields[13] + " replications done by then\n");
+                      fields[26] + " replications done by then\n");
     }
 }
 

@@ -12,19 +12,15 @@
 
 #include "console/run_control.h"
 #include "estimator/guarded_power_model.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -95,9 +91,9 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
 
 TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     const std::vector<std::string> grid{
-        "table",  "--r1",        "-.9,0,.3,.95,1", "--r2",      ".1:.7:.15",
-        "--rxz",  "-.5,.2",      "--n1",           "2,60,1E4",  "--n2",
-        "0,3,77", "--sd-sample", ".2,1.5",         "--threads", "4"};
+        "table", "--r1",        "-.9,0,.3,.95,1", "--r2",   ".1:.7:.15",   "--rxz",  "-.5,.2",
+        "--n1",  "2,60,1E4",    "--n2",           "0,3,77", "--sd-sample", ".2,1.5", "--threads",
+        "4",     "--model-only"};
     std::vector<std::string> csv_arguments = grid;
     csv_arguments.insert(csv_arguments.end(), {"--format", "csv"});
     std::vector<std::string> json_arguments = grid;
@@ -152,7 +148,8 @@ TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
                                           ".3,60,\"60\",.2\n"
                                           ".3,6O,60,.2\n"
                                           ".3,60\n");
-    const ProgramRun run = plan({"power", "--from", file, "--r2", ".1", "--format", "csv"});
+    const ProgramRun run =
+        plan({"power", "--from", file, "--r2", ".1", "--format", "csv", "--model-only"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"

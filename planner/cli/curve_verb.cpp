@@ -14,11 +14,13 @@
 #include "planner/inputs/plan_settings.h"
 #include "planner/inputs/simulation_settings.h"
 #include "planner/inputs/value_set.h"
+#include "planner/output/cairo_library.h"
 #include "planner/output/power_curve.h"
 #include "planner/output/program_output.h"
 #include "planner/output/row_format.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 
 namespace tarnek::planner {
 namespace {
@@ -40,7 +42,7 @@ struct CurveOptions {
 // One value of the varied input (or the only line): the inputs and share.
 struct LineSetting {
     std::string label;
-    PowerInputs inputs;
+    PlanPoint inputs;
     ExactDecimal share;
 };
 
@@ -61,11 +63,12 @@ Checked<Vary> split_vary(const std::string& text) {
         info && (info->field == &PowerInputs::n_group1 || info->field == &PowerInputs::n_group2);
     if ((info == nullptr || groups) && vary.name != "share1")
         return Refusal{"--vary " + quote_text(text) +
-                       ": the names are r1, r2, rxz, sd_sample, sd_population and share1"};
+                       ": the names are the inputs but n1 and n2 (r1, r2, rxz, sd_sample, "
+                       "sd_population, alpha, sided, sdy1, sdy2, rel_x, rel_y, test) and share1"};
     return vary;
 }
 
-std::string title_of(const PowerInputs& inputs, const std::string& share_text,
+std::string title_of(const PlanPoint& inputs, const std::string& share_text,
                      const std::string& varied) {
     std::string title = "Power by total N:";
     bool first = true;
@@ -79,16 +82,19 @@ std::string title_of(const PowerInputs& inputs, const std::string& share_text,
     };
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
-        add(plan_inputs[i].column, number_text(inputs.*plan_inputs[i].field));
+        add(plan_inputs[i].column,
+            plan_inputs[i].kind == InputKind::test
+                ? std::string(test_names[static_cast<std::size_t>(inputs.test)])
+                : number_text(inputs.*plan_inputs[i].field));
     }
     add("share1", share_text);
     return title;
 }
 
 // curve --simulate: simulated power at up to this many evenly spaced N of
-// each line, the first and the last included, at the model's level .05.
+// each line, the first and the last included, at the design's --alpha and
+// --sided.
 constexpr std::size_t simulated_points_per_line = 20;
-constexpr double simulated_alpha = 0.05;
 
 struct CurveSimulation {
     std::uint64_t reps = 0;
@@ -115,12 +121,9 @@ bool simulated_at(std::size_t i, std::size_t count) {
     return false;
 }
 
-Checked<SimulatedPoint> simulated_point(const PowerInputs& inputs, std::int64_t n,
+Checked<SimulatedPoint> simulated_point(const PlanPoint& inputs, std::int64_t n,
                                         const CurveSimulation& simulation) {
-    const design::Design design{inputs.r_xy_group1,     inputs.r_xy_group2, inputs.r_xz,
-                                inputs.n_group1,        inputs.n_group2,    inputs.sd_x_sample,
-                                inputs.sd_x_population, simulated_alpha,    2};
-    const design::DesignSolution solution = design::solve_design(design);
+    const design::DesignSolution solution = design::solve_design(design_of(inputs));
     if (!solution.solved)
         return Refusal{"--simulate at N = " + std::to_string(n) + ": " + solution.error};
     const design::SimulationCounts counts =
@@ -183,7 +186,7 @@ Checked<LineSetting> base_setting(const CurveOptions& options, const std::option
     std::vector<std::size_t> skip(group_inputs.begin(), group_inputs.end());
     if (const PlanInput* info = vary ? find_input(vary->name) : nullptr)
         skip.push_back(static_cast<std::size_t>(info - plan_inputs.data()));
-    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, skip);
+    const Checked<PlanPoint> inputs = single_inputs(options.inputs.texts, skip);
     if (!inputs.ok()) return inputs.refusal();
     LineSetting base{"", inputs.value(), ExactDecimal{5, -1}};
     if (!(vary && vary->name == "share1")) {
@@ -209,7 +212,9 @@ Checked<std::vector<LineSetting>> line_settings(const LineSetting& base,
     if (!values.ok()) return values.refusal();
     std::vector<LineSetting> settings;
     for (const TypedValue& value : values.value()) {
-        LineSetting setting{vary->name + " = " + number_text(value.value), base.inputs, base.share};
+        const bool word = info && info->kind == InputKind::test;
+        LineSetting setting{vary->name + " = " + (word ? value.text : number_text(value.value)),
+                            base.inputs, base.share};
         if (info)
             setting.inputs.*info->field = value.value;
         else
@@ -228,8 +233,9 @@ Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& re
         if (!groups)
             return Refusal{"--n " + std::to_string(n) +
                            " leaves a group below 2 with this share of group 1"};
-        const PowerInputs inputs = with_groups(setting.inputs, *groups);
-        CurvePoint point{n, estimate_checked_power(inputs), std::nullopt};
+        const PlanPoint inputs = with_groups(setting.inputs, *groups);
+        const PointResult result = evaluate_point(inputs);
+        CurvePoint point{n, result.model, std::nullopt, result.design_power, result.flags};
         if (request.simulation && simulated_at(line.points.size(), request.totals.size())) {
             const Checked<SimulatedPoint> simulated =
                 simulated_point(inputs, n, *request.simulation);
@@ -241,9 +247,33 @@ Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& re
     return line;
 }
 
+// The stderr warning of the points where the model is flagged, per line.
+std::string flagged_points_warning(const CurvePicture& picture) {
+    std::string warning;
+    for (const CurveLine& line : picture.lines) {
+        std::size_t flagged = 0;
+        const CurvePoint* first = nullptr;
+        for (const CurvePoint& point : line.points) {
+            if (!point.flags.any()) continue;
+            ++flagged;
+            if (first == nullptr) first = &point;
+        }
+        if (flagged == 0) continue;
+        warning += "tarnek-plan: warning: " + (line.label.empty() ? "" : line.label + ": ") +
+                   "the model is flagged at " + std::to_string(flagged) + " of " +
+                   std::to_string(line.points.size()) +
+                   " points, first at N = " + std::to_string(first->n) + ": " +
+                   model_note_text(first->flags) + "\n";
+    }
+    return warning;
+}
+
 int run_curve(const CurveOptions& options) {
     const Checked<CurveRequest> request = read_request(options);
     if (!request.ok()) return refuse(request.refusal());
+    // Before the work, which a simulation can make long.
+    if (const std::optional<std::string> missing = cairo_missing())
+        return refuse(Refusal{*missing});
     const std::optional<Vary>& vary = request.value().vary;
     const Checked<LineSetting> base = base_setting(options, vary);
     if (!base.ok()) return refuse(base.refusal());
@@ -264,6 +294,7 @@ int run_curve(const CurveOptions& options) {
         write_err("tarnek-plan: simulated points with " + std::to_string(simulation->reps) +
                   " replications each, seed " + std::to_string(simulation->seed) + "\n");
     }
+    write_err(flagged_points_warning(picture));
     const Checked<bool> drawn = draw_power_curve(picture, options.out_path, request.value().type);
     if (!drawn.ok()) return refuse(drawn.refusal());
     return status_code(ExitStatus::done);
