@@ -16,8 +16,8 @@ namespace tarnek {
 namespace {
 
 using testing::output_lines;
-using testing::ProgramRun;
 using testing::plan;
+using testing::ProgramRun;
 using testing::TemporaryFolder;
 
 std::vector<std::string> split(const std::string& line) {
