@@ -141,10 +141,12 @@ build_pixman() {
     local source
     source=$(fetch_source_or_orig pixman)
     log "building pixman from $(basename "$source")"
+    local started=$SECONDS
     local work=$deps/build-pixman
     cross_configure "$source" "$work" "$deps/pixman.log" --disable-gtk --disable-libpng --disable-openmp
     make -C "$work/pixman" -j "$jobs" install >>"$deps/pixman.log" 2>&1 || { tail -n 30 "$deps/pixman.log"; return 1; }
     make -C "$work" install-pkgconfigDATA >>"$deps/pixman.log" 2>&1
+    log "pixman built ($((SECONDS - started)) s)"
 }
 
 build_libpng() {
@@ -155,12 +157,14 @@ build_libpng() {
     local source
     source=$(fetch_source_or_orig libpng1.6 libpng)
     log "building libpng from $(basename "$source")"
+    local started=$SECONDS
     cmake -S "$source" -B "$deps/build-libpng" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_USE_STATIC_LIBS=ON >"$deps/libpng.log" 2>&1 || { tail -n 30 "$deps/libpng.log"; return 1; }
     cmake --build "$deps/build-libpng" -j "$jobs" >>"$deps/libpng.log" 2>&1 || { tail -n 30 "$deps/libpng.log"; return 1; }
     cmake --install "$deps/build-libpng" >>"$deps/libpng.log" 2>&1
+    log "libpng built ($((SECONDS - started)) s)"
 }
 
 build_cairo() {
@@ -168,6 +172,7 @@ build_cairo() {
     local source
     source=$(fetch_source_or_orig cairo)
     log "building cairo from $(basename "$source")"
+    local started=$SECONDS
     # Debian's patches change the autotools inputs for Debian's own
     # autoreconf; the files generated from them in the upstream tarball serve
     # this build, so they are made newer than the inputs, in the order in
@@ -188,6 +193,7 @@ build_cairo() {
     # checks of _FORTIFY_SOURCE, which cairo's build turns on, live in libssp.
     sed -i -e 's/^Cflags: /Cflags: -DCAIRO_WIN32_STATIC_BUILD /' \
         -e 's/^Libs.private: */Libs.private: -lgdi32 -lmsimg32 -lssp /' "$prefix/lib/pkgconfig/cairo.pc"
+    log "cairo built ($((SECONDS - started)) s)"
 }
 
 # CLI11 is headers only: tarnek-plan's cross build takes the build machine's
