@@ -324,10 +324,10 @@ std::string plain_number_text(float value) {
         result += digits;
         result.append(static_cast<std::size_t>(point) - digits.size(), '0');
     } else {
-        const std::string_view all(digits);
-        result += all.substr(0, static_cast<std::size_t>(point));
+        const auto whole = static_cast<std::size_t>(point);
+        result.append(digits, 0, whole);
         result += '.';
-        result += all.substr(static_cast<std::size_t>(point));
+        result.append(digits, whole);
     }
     return result;
 }
