@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "planner/output/help_text.h"
 #include "planner/cli/usage_error.h"
 #include "planner/cli/verbs.h"
+#include "planner/output/help_text.h"
 #include "planner/output/program_output.h"
 #include "planner/run/exit_status.h"
 
@@ -16,7 +16,9 @@
 #error "TARNEK_VERSION comes from the CMake project version"
 #endif
 
-int main(int argc, char** argv) {
+// Every exception of the run is caught below; only the handlers' own
+// messages could throw again (for lack of memory), which std::terminate reports.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace tarnek::planner;
     CLI::App program{
         "Plans a study with TARNEK's power model for a moderated multiple regression with a "
