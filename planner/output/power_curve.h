@@ -1,7 +1,10 @@
-// The picture of the curve verb: power against total N, one line per value of
-// a varied input, each with its 95% band, an optional target line, labelled
-// axes and a title naming the fixed inputs. Drawn with cairo as SVG, PNG or
-// PDF, chosen by the file's extension.
+// The picture of the curve verb: power against total N or another input, one
+// line per value of a varied input. Each line is the design's exact power,
+// with the model's estimate dashed beside it and the model's 95% band, crosses
+// where the model is flagged, and simulated points if asked; an optional
+// target line, labelled axes, a title and a legend beside the data. Drawn with
+// cairo as SVG, PNG or PDF, chosen by the file's extension, at a size given
+// in inches, its text and lines in points.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +19,25 @@
 
 namespace tarnek::planner {
 
-inline constexpr int curve_width = 800;  // pixels for PNG, points for SVG and PDF
-inline constexpr int curve_height = 500;
-
 enum class PictureType { svg, png, pdf };
 
 // The type named by the path's extension (.svg, .png, .pdf, any case).
 std::optional<PictureType> picture_type(const std::string& path);
+
+// The printed size: a journal's column by default. PNG has width x dpi by
+// height x dpi pixels; SVG and PDF are that many inches, 72 points each.
+struct PictureSize {
+    double width = 6.5;  // inches
+    double height = 4.0;
+    double dpi = 300.0;  // PNG only
+};
+
+// The sizes the options take, and the largest PNG side.
+inline constexpr double smallest_side = 2.0;  // inches
+inline constexpr double largest_side = 40.0;
+inline constexpr double smallest_dpi = 50.0;
+inline constexpr double largest_dpi = 2400.0;
+inline constexpr double largest_png_side = 12'000.0;  // pixels
 
 // A simulated power with its 95% interval (curve --simulate).
 struct SimulatedPoint {
@@ -32,26 +47,36 @@ struct SimulatedPoint {
 };
 
 struct CurvePoint {
-    std::int64_t n = 0;
+    double x = 0.0;      // where it stands on the x axis: N, or the input's value
+    std::int64_t n = 0;  // its total N
     PowerEstimate estimate;
-    std::optional<SimulatedPoint> simulated;  // drawn as a dot with its interval
+    std::optional<SimulatedPoint> simulated;  // drawn as a marker with its interval
     // The design's exact power there; NaN where the design is undefined.
     float design_power = std::numeric_limits<float>::quiet_NaN();
     ModelFlags flags;  // where the model is flagged (model_note_text gives the words)
 };
 
 struct CurveLine {
-    std::string label;  // "r1 = .3"; empty when nothing is varied
+    std::string label;  // "r_2 = .4"; empty when nothing is varied
     std::vector<CurvePoint> points;
 };
 
+// Texts may hold subscripts as "_{...}" (curve_text.h).
 struct CurvePicture {
-    std::string title;
+    std::string title;  // empty: none
+    std::string x_label;
+    std::string y_label;
+    bool x_whole = true;  // the x axis counts (N): its ticks are whole numbers
     std::vector<CurveLine> lines;
     std::optional<float> target;
     // The legend of the simulated points, one row per line; empty: none.
     std::string simulated_label;
+    PictureSize size;
 };
+
+// Whether the picture's texts fit its size; refused, naming what does not
+// fit and what to change, when they do not.
+Checked<bool> check_curve_fits(const CurvePicture& picture);
 
 // Writes the picture to `path`; refused when cairo cannot write it.
 Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& path,
