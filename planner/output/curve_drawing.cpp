@@ -16,7 +16,7 @@ constexpr double band_alpha = 0.13;
 constexpr Colour ink{0.0, 0.0, 0.0};
 constexpr Colour kind_ink{0.25, 0.25, 0.25};  // the samples of the legend's kinds
 constexpr int design_markers = 6;             // along each design line
-constexpr double flag_spacing = 7.0;          // at least this far apart on a line
+constexpr double flag_spacing = 9.0;          // at least this far apart on a line
 
 bool model_finite(const CurvePoint& p) {
     return std::isfinite(p.estimate.power) && std::isfinite(p.estimate.lower) &&
@@ -93,7 +93,8 @@ double design_at(const CurveLine& line, double x) {
 }
 
 // The main line, with its marker at a few places staggered between lines so
-// that markers of lines that meet do not cover each other.
+// that markers of lines that meet do not cover each other; a line with
+// simulated points has its marker there instead.
 void draw_design(cairo_t* cr, const CurveLayout& layout, const CurveLine& line, LineStyle style,
                  std::size_t index, std::size_t count) {
     set_colour(cr, style.colour);
@@ -104,13 +105,17 @@ void draw_design(cairo_t* cr, const CurveLayout& layout, const CurveLine& line, 
                  [](const CurvePoint& p) { return p.design_power; });
         cairo_stroke(cr);
     });
+    if (std::any_of(line.points.begin(), line.points.end(),
+                    [](const CurvePoint& p) { return p.simulated.has_value(); }))
+        return;
     const double offset = (static_cast<double>(index) + 1.0) / (static_cast<double>(count) + 1.0);
     for (int k = 0; k < design_markers; ++k) {
         const double share = (k + offset) / design_markers;
         const double x = layout.x_min + share * (layout.x_max - layout.x_min);
         const double power = design_at(line, x);
         if (std::isfinite(power))
-            draw_marker(cr, style.marker, layout.x(x), layout.y(power), pt::marker, false);
+            draw_marker(cr, style.marker, style.colour, layout.x(x), layout.y(power), pt::marker,
+                        false);
     }
 }
 
@@ -143,7 +148,8 @@ void draw_simulated(cairo_t* cr, const CurveLayout& layout, const CurveLine& lin
         cairo_stroke(cr);
         const MarkerShape shape =
             style.marker == MarkerShape::star ? MarkerShape::circle : style.marker;
-        draw_marker(cr, shape, x, layout.y(point.simulated->power), pt::marker * 1.1, true);
+        draw_marker(cr, shape, style.colour, x, layout.y(point.simulated->power),
+                    pt::marker * 1.1, true);
     }
 }
 
@@ -211,7 +217,7 @@ void draw_sample(cairo_t* cr, const CurvePicture& picture, const LegendRow& row,
             cairo_line_to(cr, left + width, y);
             cairo_stroke(cr);
             if (row.kind == LegendKind::line || one_line)
-                draw_marker(cr, style.marker, middle, y, pt::marker, false);
+                draw_marker(cr, style.marker, colour, middle, y, pt::marker, false);
             break;
         case LegendKind::model:
             cairo_set_line_width(cr, pt::model_line);
@@ -238,7 +244,7 @@ void draw_sample(cairo_t* cr, const CurvePicture& picture, const LegendRow& row,
             cairo_move_to(cr, middle, y - 4.5);
             cairo_line_to(cr, middle, y + 4.5);
             cairo_stroke(cr);
-            draw_marker(cr, one_line ? style.marker : MarkerShape::circle, middle, y,
+            draw_marker(cr, one_line ? style.marker : MarkerShape::circle, colour, middle, y,
                         pt::marker * 1.1, true);
             break;
         case LegendKind::target:

@@ -38,7 +38,7 @@ std::vector<Tick> ticks_over(double from, double to, bool whole) {
     int exponent = decade;
     std::int64_t factor = 10;
     for (const std::int64_t f : {1, 2, 5})
-        if (static_cast<double>(f) * std::pow(10.0, decade) >= span / 5.0) {
+        if (static_cast<double>(f) * std::pow(10.0, decade) >= span / 5.0 * (1.0 - 1e-9)) {
             factor = f;
             break;
         }
@@ -143,7 +143,7 @@ Checked<CurveLayout> lay_out_curve(cairo_t* cr, const CurvePicture& picture) {
     double widest_entry = 0.0;
     for (const LegendRow& row : layout.legend)
         widest_entry = std::max(widest_entry, text_width(cr, row.text, pt::legend_font));
-    layout.legend_left = layout.width - margin - widest_entry - sample_gap - sample_width;
+    layout.legend_left = layout.width - 2.0 * margin - widest_entry - sample_gap - sample_width;
     const double last_tick =
         layout.x_ticks.empty() ? 0.0 : text_width(cr, layout.x_ticks.back().text, pt::tick_font);
     const double right = layout.legend_left - std::max(12.0, last_tick / 2.0 + 6.0);

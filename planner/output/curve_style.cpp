@@ -90,8 +90,10 @@ void set_colour(cairo_t* cr, Colour colour, double alpha) {
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, alpha);
 }
 
-void draw_marker(cairo_t* cr, MarkerShape shape, double x, double y, double half, bool hollow) {
+void draw_marker(cairo_t* cr, MarkerShape shape, Colour colour, double x, double y, double half,
+                 bool hollow) {
     cairo_save(cr);
+    set_colour(cr, colour);
     cairo_set_dash(cr, nullptr, 0, 0.0);
     cairo_set_line_width(cr, half * 0.5);
     if (shape == MarkerShape::star) {
@@ -102,12 +104,9 @@ void draw_marker(cairo_t* cr, MarkerShape shape, double x, double y, double half
     }
     shape_path(cr, shape, x, y, half);
     if (hollow) {
-        cairo_pattern_t* line = cairo_get_source(cr);
-        cairo_pattern_reference(line);
         cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
         cairo_fill_preserve(cr);
-        cairo_set_source(cr, line);
-        cairo_pattern_destroy(line);
+        set_colour(cr, colour);
         cairo_stroke(cr);
     } else {
         cairo_fill(cr);

@@ -45,7 +45,8 @@ void set_colour(cairo_t* cr, Colour colour, double alpha = 1.0);
 // A marker centred at (x, y), `half` points from its centre to its edge;
 // hollow ones are filled white with an outline, so a line under them is
 // hidden. The star is six spokes and has no hollow form.
-void draw_marker(cairo_t* cr, MarkerShape shape, double x, double y, double half, bool hollow);
+void draw_marker(cairo_t* cr, MarkerShape shape, Colour colour, double x, double y, double half,
+                 bool hollow);
 
 // The cross that marks a point where the model is flagged.
 void draw_flag_cross(cairo_t* cr, double x, double y, double half);

@@ -1,6 +1,9 @@
 #include "planner/output/curve_text.h"
 
+#include <string>
 #include <vector>
+
+#include "planner/output/power_curve.h"
 
 namespace tarnek::planner {
 namespace {

@@ -1,10 +1,10 @@
 // The text of the curve picture: UTF-8 through cairo's own text, with
-// subscripts written "_{...}" ("r_{XZ}"), so that labels read as in a paper.
+// subscripts written "_{...}" ("r_{XZ}"), so that labels read as in a paper
+// (plain_text in power_curve.h gives them without the markup).
 #pragma once
 
 #include <cairo.h>
 
-#include <string>
 #include <string_view>
 
 namespace tarnek::planner {
@@ -24,8 +24,5 @@ double cap_height(cairo_t* cr, double size);
 // centres it on y, 1 sets it on y.
 void show_text(cairo_t* cr, std::string_view text, double size, double x, double y,
                double align_x, double align_y);
-
-// The text without the markup, for files and messages: "r_{XZ}" is "r_XZ".
-std::string plain_text(std::string_view text);
 
 }  // namespace tarnek::planner

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "estimator/model/power_model.h"
@@ -73,6 +74,10 @@ struct CurvePicture {
     std::string simulated_label;
     PictureSize size;
 };
+
+// The text without the subscript markup, for files and messages: "r_{XZ}" is
+// "r_XZ".
+std::string plain_text(std::string_view text);
 
 // Whether the picture's texts fit its size; refused, naming what does not
 // fit and what to change, when they do not.
