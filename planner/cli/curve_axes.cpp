@@ -93,6 +93,7 @@ void apply_axis_value(const CurveAxis& axis, const TypedValue& value, CurveSetti
 }
 
 std::string axis_value_label(const CurveAxis& axis, const TypedValue& value) {
+    if (axis.name == "sided") return value.value == 1.0f ? "one-sided" : "two-sided";
     return symbol(axis.name) + " = " + value_text(axis.name, value);
 }
 
@@ -126,9 +127,9 @@ std::string fixed_inputs_title(const CurveSetting& setting, std::string_view x_n
     for (const std::string_view name : {"r1", "r2", "rxz"})
         if (!changes(name)) add(symbol(name) + " = " + value(name));
     if (!changes("sd_sample") && !changes("sd_population")) {
-        add(p.sd_x_population == 1.0f ? "u = " + value("sd_sample")
-                                      : "u = " + value("sd_sample") + " / " +
-                                            value("sd_population"));
+        add(p.sd_x_population == 1.0f
+                ? "u = " + value("sd_sample")
+                : "u = " + value("sd_sample") + " / " + value("sd_population"));
     } else {
         for (const std::string_view name : {"sd_sample", "sd_population"})
             if (!changes(name)) add(symbol(name) + " = " + value(name));

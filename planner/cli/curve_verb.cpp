@@ -115,8 +115,8 @@ Checked<std::optional<CurveAxis>> read_vary(const CurveOptions& options) {
         std::string given;
         for (const std::string& text : options.vary_texts)
             given += (given.empty() ? "" : ", ") + quote_text(text);
-        return Refusal{"--vary is given " + std::to_string(options.vary_texts.size()) +
-                       " times (" + given +
+        return Refusal{"--vary is given " + std::to_string(options.vary_texts.size()) + " times (" +
+                       given +
                        "): a picture varies one input; give the others as their own options"};
     }
     Checked<CurveAxis> vary = read_axis("--vary", options.vary_texts.front());
@@ -127,8 +127,7 @@ Checked<std::optional<CurveAxis>> read_vary(const CurveOptions& options) {
 // The x axis: the --n range, or the input --x names.
 Checked<CurveAxis> read_x(const CurveOptions& options) {
     if (!options.x_text) {
-        if (!options.n_text)
-            return Refusal{"--n is needed: the total sizes N as from:to[:step]"};
+        if (!options.n_text) return Refusal{"--n is needed: the total sizes N as from:to[:step]"};
         Checked<std::vector<TypedValue>> totals =
             read_value_set("--n", *options.n_text, read_total, "1");
         if (!totals.ok()) return totals.refusal();
@@ -161,11 +160,11 @@ Checked<bool> check_axes(const CurveOptions& options, const CurveRequest& reques
     if (x_given && x.name == share_axis && options.share_given->count() > 0)
         return Refusal{"--x share1 and its own option give it twice"};
     if (const std::optional<CurveAxis>& vary = request.vary) {
+        if (vary->name == total_axis && !x_given)
+            return Refusal{"--vary n needs --x: without it N is the x axis"};
         if (vary->name == x.name)
             return Refusal{"--vary " + vary->name + " and --x " + x.name + " both change " +
                            x.name + ": vary another input"};
-        if (vary->name == total_axis && !x_given)
-            return Refusal{"--vary n needs --x: without it N is the x axis"};
         if (given_by_option(options, vary->name))
             return Refusal{"--vary " + vary->name + " and its own option give it twice"};
     }
@@ -240,12 +239,12 @@ Checked<CurveSetting> base_setting(const CurveOptions& options, const CurveReque
     }
     if (!changes(total_axis)) {
         const Checked<std::vector<TypedValue>> total =
-            read_value_set("--n", *options.n_text, read_total);
+            read_value_set("--n", *options.n_text, read_total, "1");
         if (!total.ok()) return total.refusal();
         if (total.value().size() != 1)
-            return Refusal{"--n " + quote_text(*options.n_text) + ": with --x " +
-                           request.x.name + " the curve stands at one total N; give --vary n=" +
-                           *options.n_text + " for a line per N"};
+            return Refusal{"--n " + quote_text(*options.n_text) + ": with --x " + request.x.name +
+                           " the curve stands at one total N; give --vary n=" + *options.n_text +
+                           " for a line per N"};
         base.total = static_cast<std::int64_t>(total.value().front().value);
     }
     return base;
@@ -292,7 +291,7 @@ Checked<ComputedLine> curve_line(const CurveSetting& line_setting, std::string l
         const PlanPoint inputs = with_groups(setting.inputs, *groups);
         const PointResult result = evaluate_point(inputs);
         if (computed.undefined_reason.empty()) computed.undefined_reason = result.design_note;
-        CurvePoint point{x.value,  setting.total,       result.model,
+        CurvePoint point{x.value,      setting.total,       result.model,
                          std::nullopt, result.design_power, result.flags};
         if (request.simulation && simulated_at(line.points.size(), request.x.values.size())) {
             const Checked<SimulatedPoint> simulated = simulated_point(
@@ -316,24 +315,24 @@ std::string flagged_points_warning(const CurvePicture& picture, const CurveAxis&
             if (flagged++ == 0) first = i;
         }
         if (flagged == 0) continue;
-        warning += "tarnek-plan: warning: " +
-                   (line.label.empty() ? "" : plain_text(line.label) + ": ") +
-                   "the model is flagged at " + std::to_string(flagged) + " of " +
-                   std::to_string(line.points.size()) + " points, first at " +
-                   point_place(x, x.values[first], line.points[first].n) + ": " +
-                   model_note_text(line.points[first].flags) + "\n";
+        warning +=
+            "tarnek-plan: warning: " + (line.label.empty() ? "" : plain_text(line.label) + ": ") +
+            "the model is flagged at " + std::to_string(flagged) + " of " +
+            std::to_string(line.points.size()) + " points, first at " +
+            point_place(x, x.values[first], line.points[first].n) + ": " +
+            model_note_text(line.points[first].flags) + "\n";
     }
     return warning;
 }
 
 // The picture's words: the options' own, or the defaults.
-void label_picture(CurvePicture& picture, const CurveOptions& options,
-                   const CurveRequest& request, const CurveSetting& base) {
+void label_picture(CurvePicture& picture, const CurveOptions& options, const CurveRequest& request,
+                   const CurveSetting& base) {
     const std::string varied = request.vary ? request.vary->name : "";
     const bool fixed_total = request.x.name != total_axis && varied != total_axis;
     if (!options.no_title)
-        picture.title = options.title.value_or(
-            fixed_inputs_title(base, request.x.name, varied, fixed_total));
+        picture.title =
+            options.title.value_or(fixed_inputs_title(base, request.x.name, varied, fixed_total));
     picture.x_label = options.x_label.value_or(axis_title(request.x.name));
     picture.y_label = options.y_label.value_or("Power");
     picture.x_whole = request.x.name == total_axis;
@@ -365,15 +364,15 @@ int run_curve(const CurveOptions& options) {
     } else {
         settings.emplace_back(base.value(), "");
     }
-    picture.lines.resize(settings.size());
+    for (const auto& [setting, label] : settings) picture.lines.push_back(CurveLine{label, {}});
     const Checked<bool> fits = check_curve_fits(picture);
     if (!fits.ok()) return refuse(Refusal{options.out_path + ": " + fits.message()});
 
     std::string empty_lines;
     std::string reason;
     for (std::size_t i = 0; i < settings.size(); ++i) {
-        Checked<ComputedLine> line = curve_line(settings[i].first, settings[i].second,
-                                                request.value());
+        Checked<ComputedLine> line =
+            curve_line(settings[i].first, settings[i].second, request.value());
         if (!line.ok()) return refuse(line.refusal());
         picture.lines[i] = std::move(line.value().line);
         if (drawable(picture.lines[i])) continue;
@@ -442,7 +441,9 @@ void add_curve_verb(CLI::App& program, VerbRun& run) {
                      "one line per value: NAME=list or range, NAME an input but n1 and n2, "
                      "share1, or n with --x; once")
         ->type_name("NAME=VALUES")
-        ->expected(1);
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
     verb->add_option("--x", options->x_text,
                      "power against this input instead of N: NAME=range (r2=.1:.6:.01), N one "
                      "--n")

@@ -49,8 +49,12 @@ void polyline(cairo_t* cr, const CurveLayout& layout, const std::vector<CurvePoi
 // between the two all the same, and flagged), filled light and outlined, so
 // that where bands overlap each one's edges still show.
 void draw_band(cairo_t* cr, const CurveLayout& layout, const CurveLine& line, Colour colour) {
-    const auto low = [](const CurvePoint& p) { return std::min(p.estimate.lower, p.estimate.upper); };
-    const auto high = [](const CurvePoint& p) { return std::max(p.estimate.lower, p.estimate.upper); };
+    const auto low = [](const CurvePoint& p) {
+        return std::min(p.estimate.lower, p.estimate.upper);
+    };
+    const auto high = [](const CurvePoint& p) {
+        return std::max(p.estimate.lower, p.estimate.upper);
+    };
     runs(line.points, model_finite, [&](std::size_t start, std::size_t end) {
         polyline(cr, layout, line.points, start, end, high);
         for (std::size_t i = end; i-- > start;)
@@ -148,8 +152,8 @@ void draw_simulated(cairo_t* cr, const CurveLayout& layout, const CurveLine& lin
         cairo_stroke(cr);
         const MarkerShape shape =
             style.marker == MarkerShape::star ? MarkerShape::circle : style.marker;
-        draw_marker(cr, shape, style.colour, x, layout.y(point.simulated->power),
-                    pt::marker * 1.1, true);
+        draw_marker(cr, shape, style.colour, x, layout.y(point.simulated->power), pt::marker * 1.1,
+                    true);
     }
 }
 
@@ -259,13 +263,16 @@ void draw_sample(cairo_t* cr, const CurvePicture& picture, const LegendRow& row,
 }
 
 void draw_legend(cairo_t* cr, const CurvePicture& picture, const CurveLayout& layout) {
-    double y = layout.legend_top + layout.legend_row / 2.0;
-    for (const LegendRow& row : layout.legend) {
-        draw_sample(cr, picture, row, layout.legend_left, y, layout.legend_sample);
+    for (std::size_t i = 0; i < layout.legend.size(); ++i) {
+        const LegendRow& row = layout.legend[i];
+        const double left = layout.legend_left + static_cast<double>(i / layout.legend_per_column) *
+                                                     layout.legend_column;
+        const double y =
+            layout.legend_top +
+            (static_cast<double>(i % layout.legend_per_column) + 0.5) * layout.legend_row;
+        draw_sample(cr, picture, row, left, y, layout.legend_sample);
         set_colour(cr, ink);
-        show_text(cr, row.text, pt::legend_font, layout.legend_left + layout.legend_sample + 5.0,
-                  y, 0.0, 0.5);
-        y += layout.legend_row;
+        show_text(cr, row.text, pt::legend_font, left + layout.legend_sample + 5.0, y, 0.0, 0.5);
     }
 }
 
@@ -288,9 +295,11 @@ void draw_curve_picture(cairo_t* cr, const CurvePicture& picture, const CurveLay
     for (std::size_t i = 0; i < count; ++i)
         draw_simulated(cr, layout, picture.lines[i], line_style(i));
     draw_axes(cr, picture, layout);
-    if (!picture.title.empty()) {
-        set_colour(cr, ink);
-        show_text(cr, picture.title, pt::title_font, layout.width / 2.0, layout.title_y, 0.5, 0.0);
+    set_colour(cr, ink);
+    double title_y = layout.title_y;
+    for (const std::string& line : layout.title_lines) {
+        show_text(cr, line, pt::title_font, layout.width / 2.0, title_y, 0.5, 0.0);
+        title_y += layout.title_line;
     }
     draw_legend(cr, picture, layout);
 }

@@ -21,7 +21,7 @@ constexpr double tick_length = 3.0;
 constexpr double tick_gap = 2.0;  // between a tick and its text
 constexpr double sample_width = 22.0;
 constexpr double sample_gap = 5.0;
-constexpr double smallest_frame = 72.0;  // an inch of data each way at least
+constexpr double smallest_frame = 54.0;  // 3/4 in of data each way at least
 
 std::string inches(double points) {
     char text[32];
@@ -62,6 +62,37 @@ std::vector<Tick> power_ticks() {
     return ticks;
 }
 
+// The title in lines no wider than `width`, each broken after a comma; refused
+// when a piece between commas is wider on its own.
+Checked<std::vector<std::string>> broken_title(cairo_t* cr, const std::string& title,
+                                               double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < title.size()) {
+        std::size_t end = title.find(", ", start);
+        end = end == std::string::npos ? title.size() : end + 1;
+        const std::string piece = title.substr(start, end - start);
+        const std::string longer = line.empty() ? piece : line + " " + piece;
+        if (text_width(cr, longer, pt::title_font) <= width) {
+            line = longer;
+        } else {
+            const double piece_width = text_width(cr, piece, pt::title_font);
+            if (piece_width > width)
+                return Refusal{"the title's \"" + plain_text(piece) + "\" is " +
+                               inches(piece_width) + " wide, the picture " +
+                               inches(width + 2.0 * margin) +
+                               ": give a larger --width, a shorter --title or --no-title"};
+            lines.push_back(line);
+            line = piece;
+        }
+        start = end;
+        while (start < title.size() && title[start] == ' ') ++start;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 bool any_flagged(const CurvePicture& picture) {
     for (const CurveLine& line : picture.lines)
         for (const CurvePoint& point : line.points)
@@ -76,7 +107,7 @@ std::vector<LegendRow> legend_rows(const CurvePicture& picture) {
     for (std::size_t i = 0; i < picture.lines.size(); ++i)
         if (!picture.lines[i].label.empty())
             rows.push_back({LegendKind::line, i, picture.lines[i].label});
-    rows.push_back({LegendKind::design, 0, "design's power (exact)"});
+    rows.push_back({LegendKind::design, 0, "design's power"});
     rows.push_back({LegendKind::model, 0, "model's estimate"});
     rows.push_back({LegendKind::band, 0, "model's 95% band"});
     if (any_flagged(picture)) rows.push_back({LegendKind::flagged, 0, "model flagged"});
@@ -119,13 +150,14 @@ Checked<CurveLayout> lay_out_curve(cairo_t* cr, const CurvePicture& picture) {
 
     double top = margin + cap_height(cr, pt::tick_font) / 2.0;
     if (!picture.title.empty()) {
-        const double title_width = text_width(cr, picture.title, pt::title_font);
-        if (title_width > layout.width - 2.0 * margin)
-            return Refusal{"the title is " + inches(title_width) + " wide, the picture " +
-                           inches(layout.width) +
-                           ": give a larger --width, a shorter --title or --no-title"};
+        Checked<std::vector<std::string>> lines =
+            broken_title(cr, picture.title, layout.width - 2.0 * margin);
+        if (!lines.ok()) return lines.refusal();
+        layout.title_lines = std::move(lines.value());
         layout.title_y = margin;
-        top = margin + cap_height(cr, pt::title_font) + pt::title_font;
+        layout.title_line = pt::title_font * 1.3;
+        top = margin + cap_height(cr, pt::title_font) + pt::title_font +
+              static_cast<double>(layout.title_lines.size() - 1) * layout.title_line;
     }
 
     double widest_power = 0.0;
@@ -136,35 +168,56 @@ Checked<CurveLayout> lay_out_curve(cairo_t* cr, const CurvePicture& picture) {
 
     const double tick_cap = cap_height(cr, pt::tick_font);
     const double label_cap = cap_height(cr, pt::label_font);
-    const double bottom = layout.height - margin - pt::label_font * 0.3 - label_cap - 7.0 -
-                          tick_cap - tick_gap - tick_length;
-    layout.x_label_y = bottom + tick_length + tick_gap + tick_cap + 7.0;
+    // From the frame's bottom to the x label's foot.
+    const double below_frame =
+        tick_length + tick_gap + tick_cap + 7.0 + label_cap + pt::label_font * 0.3;
 
     double widest_entry = 0.0;
     for (const LegendRow& row : layout.legend)
         widest_entry = std::max(widest_entry, text_width(cr, row.text, pt::legend_font));
-    layout.legend_left = layout.width - 2.0 * margin - widest_entry - sample_gap - sample_width;
+    const double entry = widest_entry + sample_gap + sample_width;
     const double last_tick =
         layout.x_ticks.empty() ? 0.0 : text_width(cr, layout.x_ticks.back().text, pt::tick_font);
-    const double right = layout.legend_left - std::max(12.0, last_tick / 2.0 + 6.0);
-    layout.legend_top = top;
+    const double overhang = std::max(12.0, last_tick / 2.0 + 6.0);
+    const std::size_t rows = layout.legend.size();
+    const double rows_height = static_cast<double>(rows) * layout.legend_row;
+
+    // Beside the frame while that leaves the data half the width, else below
+    // the x label in as many columns as the width takes.
+    double right = layout.width - 2.0 * margin - entry - overhang;
+    double bottom = layout.height - margin - below_frame;
+    if (right - left >= std::max(smallest_frame, layout.width * 0.5) &&
+        top + rows_height <= layout.height - margin) {
+        layout.legend_left = layout.width - 2.0 * margin - entry;
+        layout.legend_top = top;
+        layout.legend_column = entry;
+        layout.legend_per_column = std::max<std::size_t>(rows, 1);
+    } else {
+        layout.legend_column = entry + 2.0 * sample_gap;
+        const auto columns = static_cast<std::size_t>(std::max(
+            1.0,
+            std::floor((layout.width - 2.0 * margin + 2.0 * sample_gap) / layout.legend_column)));
+        layout.legend_per_column = (rows + columns - 1) / columns;
+        const double legend_height =
+            static_cast<double>(layout.legend_per_column) * layout.legend_row;
+        layout.legend_left = margin;
+        layout.legend_top = layout.height - margin - legend_height;
+        right = layout.width - margin - last_tick / 2.0;
+        bottom = layout.legend_top - 4.0 - below_frame;
+    }
+    layout.x_label_y = bottom + tick_length + tick_gap + tick_cap + 7.0;
 
     layout.frame = {left, top, right, bottom};
     const double pad = 2.0 * pt::marker + 1.0;
     layout.data = {left + pad, top + pad, right - pad, bottom - pad};
-    if (layout.frame.width() < std::max(smallest_frame, layout.width * 0.35))
-        return Refusal{"the legend is " + inches(layout.width - layout.legend_left) +
-                       " wide and leaves the data " + inches(std::max(0.0, right - left)) +
-                       " of the picture's " + inches(layout.width) +
-                       ": give a larger --width or shorter labels"};
+    if (layout.frame.width() < smallest_frame)
+        return Refusal{"the picture's " + inches(layout.width) + " leave the data " +
+                       inches(std::max(0.0, right - left)) +
+                       " of width: give a larger --width or shorter labels"};
     if (layout.frame.height() < smallest_frame)
         return Refusal{"the picture's " + inches(layout.height) + " leave the data " +
-                       inches(std::max(0.0, bottom - top)) + ": give a larger --height"};
-    const double legend_height = static_cast<double>(layout.legend.size()) * layout.legend_row;
-    if (layout.legend_top + legend_height > layout.height - margin)
-        return Refusal{"the legend's " + std::to_string(layout.legend.size()) + " rows need " +
-                       inches(legend_height + layout.legend_top + margin) + " of height, the picture has " +
-                       inches(layout.height) + ": give a larger --height or fewer lines"};
+                       inches(std::max(0.0, bottom - top)) + " of height beside a legend of " +
+                       std::to_string(rows) + " rows: give a larger --height or fewer lines"};
     return layout;
 }
 

@@ -1,6 +1,7 @@
 // Where the parts of the curve picture stand, in points from its top left:
 // the title, the frame of the data with its ticks and axis labels, and the
-// legend to the right of the frame, outside the data. The data keep a margin
+// legend outside the data, to the right of the frame or, in a narrow
+// picture, in columns below it. The data keep a margin
 // inside the frame, so that markers and intervals at the first and last x
 // and at power 0 and 1 are drawn whole.
 #pragma once
@@ -44,12 +45,16 @@ struct CurveLayout {
     double x_min = 0.0, x_max = 1.0;
     std::vector<Tick> x_ticks;
     std::vector<Tick> y_ticks;
-    double title_y = 0.0;     // the title's cap line
-    double x_label_y = 0.0;   // the x label's cap line
-    double y_label_x = 0.0;   // the y label's centre line (it is turned)
+    std::vector<std::string> title_lines;  // the title, broken after commas to fit
+    double title_y = 0.0;                  // the first title line's cap line
+    double title_line = 0.0;               // from one title line to the next
+    double x_label_y = 0.0;  // the x label's cap line
+    double y_label_x = 0.0;  // the y label's centre line (it is turned)
     double tick_length = 0.0;
-    double legend_left = 0.0;
+    double legend_left = 0.0;  // its first column
     double legend_top = 0.0;
+    double legend_column = 0.0;  // from one column to the next
+    std::size_t legend_per_column = 1;
     double legend_row = 0.0;     // the height of a row
     double legend_sample = 0.0;  // the width of a sample
     std::vector<LegendRow> legend;

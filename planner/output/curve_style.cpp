@@ -9,15 +9,19 @@ namespace {
 
 // Okabe and Ito's colours, the darker first so that few lines print well;
 // the yellow, faint on white, last.
+constexpr Colour rgb(int red, int green, int blue) {
+    return {red / 255.0, green / 255.0, blue / 255.0};
+}
+
 constexpr auto palette = std::to_array<Colour>({
-    {0.000, 0.447, 0.698},  // blue
-    {0.835, 0.369, 0.000},  // vermilion
-    {0.000, 0.620, 0.451},  // bluish green
-    {0.800, 0.475, 0.655},  // reddish purple
-    {0.902, 0.624, 0.000},  // orange
-    {0.337, 0.706, 0.914},  // sky blue
-    {0.000, 0.000, 0.000},  // black
-    {0.941, 0.894, 0.259},  // yellow
+    rgb(0, 114, 178),    // blue
+    rgb(213, 94, 0),     // vermilion
+    rgb(0, 158, 115),    // bluish green
+    rgb(204, 121, 167),  // reddish purple
+    rgb(230, 159, 0),    // orange
+    rgb(86, 180, 233),   // sky blue
+    rgb(0, 0, 0),        // black
+    rgb(240, 228, 66),   // yellow
 });
 static_assert(palette.size() == palette_size);
 

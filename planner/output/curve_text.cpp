@@ -34,7 +34,9 @@ std::vector<Run> runs_of(std::string_view text) {
     return runs;
 }
 
-double run_size(const Run& run, double size) { return run.subscript ? size * subscript_scale : size; }
+double run_size(const Run& run, double size) {
+    return run.subscript ? size * subscript_scale : size;
+}
 
 double advance(cairo_t* cr, const std::string& text, double size) {
     cairo_set_font_size(cr, size);
@@ -67,8 +69,8 @@ double cap_height(cairo_t* cr, double size) {
     return -extents.y_bearing;
 }
 
-void show_text(cairo_t* cr, std::string_view text, double size, double x, double y,
-               double align_x, double align_y) {
+void show_text(cairo_t* cr, std::string_view text, double size, double x, double y, double align_x,
+               double align_y) {
     double pen = x - align_x * text_width(cr, text, size);
     const double baseline = y + (1.0 - align_y) * cap_height(cr, size);
     for (const Run& run : runs_of(text)) {

@@ -22,7 +22,7 @@ double cap_height(cairo_t* cr, double size);
 // Draws the text with its left edge at x - align_x x width, its capitals'
 // top at y - (1 - align_y) x their height: align_y 0 hangs it from y, .5
 // centres it on y, 1 sets it on y.
-void show_text(cairo_t* cr, std::string_view text, double size, double x, double y,
-               double align_x, double align_y);
+void show_text(cairo_t* cr, std::string_view text, double size, double x, double y, double align_x,
+               double align_y);
 
 }  // namespace tarnek::planner

@@ -40,7 +40,7 @@ struct FileSink {
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
         auto& self = *static_cast<FileSink*>(closure);
         return std::fwrite(data, 1, length, self.file) == length ? CAIRO_STATUS_SUCCESS
-                                                                  : CAIRO_STATUS_WRITE_ERROR;
+                                                                 : CAIRO_STATUS_WRITE_ERROR;
     }
 };
 
