@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/plan_run.h"
 #include "tests/support/png_file.h"
-#include "tests/support/program_run.h"
 
 namespace tarnek {
 namespace {
 
+using testing::plan_drawing;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
@@ -25,19 +25,10 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// fontconfig, under cairo's text, keeps a few patterns it never frees; the
-// leak checker of a sanitizer build is told so (other builds ignore this).
-ProgramRun run_plan(const std::vector<std::string>& arguments) {
-    static const TemporaryFolder folder;
-    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
-                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
-}
-
 ProgramRun draw(const std::string& path, const std::vector<std::string>& more) {
     std::vector<std::string> arguments{"curve", "--r1", ".3", "--rxz", "0", "--out", path};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return run_plan(arguments);
+    return plan_drawing(arguments);
 }
 
 std::string between(const std::string& text, const std::string& open, const std::string& close) {
@@ -213,13 +204,19 @@ TEST(PowerCurveTest, RefusesWhatItCannotDrawWithStatus2) {
         {{"--out", png, "--r2", ".5", "--n", "20:100", "--width", "2.5", "--title",
           "Power of the moderator test by sample size"},
          png + ": the title's \"Power of the moderator test by sample size\" is ..."},
-        {{"--out", folder.path("no/such/folder.png"), "--r2", ".5", "--n", "20:100"},
-         folder.path("no/such/folder.png") + ": error while writing to output stream"},
+        // More points or lines than a picture can show: refused before
+        // anything is computed.
+        {{"--out", png, "--r2", ".5", "--n", "4:10000000"},
+         "--n \"4:10000000\": more than 10000 values"},
+        {{"--out", png, "--n", "20:100", "--vary", "r2=-.99:.99:.01"},
+         "--vary r2 \"-.99:.99:.01\": more than 100 values"},
+        {{"--out", png, "--r2", ".5", "--n", "400", "--x", "rxz=-.5:.5:.00001"},
+         "--x rxz \"-.5:.5:.00001\": more than 10000 values"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"curve", "--r1", ".3", "--rxz", "0"};
         arguments.insert(arguments.end(), c.more.begin(), c.more.end());
-        const ProgramRun run = run_plan(arguments);
+        const ProgramRun run = plan_drawing(arguments);
         EXPECT_EQ(run.status, 2) << c.message;
         const std::string expected = "tarnek-plan: " + c.message;
         if (expected.ends_with("...")) {
@@ -228,6 +225,12 @@ TEST(PowerCurveTest, RefusesWhatItCannotDrawWithStatus2) {
             EXPECT_EQ(run.err, expected + "\n");
         }
     }
+    // A place that cannot be written is a failed run, named with the reason.
+    const std::string nowhere = folder.path("no/such/folder.png");
+    const ProgramRun run = plan_drawing(
+        {"curve", "--r1", ".3", "--rxz", "0", "--n", "20:100", "--r2", ".5", "--out", nowhere});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarnek-plan: " + nowhere + ": No such file or directory\n");
 }
 
 }  // namespace

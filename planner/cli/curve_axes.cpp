@@ -66,13 +66,15 @@ Checked<std::string> axis_name(std::string_view option, std::string_view text) {
     return name;
 }
 
-Checked<CurveAxis> read_axis(std::string_view option, std::string_view text) {
+Checked<CurveAxis> read_axis(std::string_view option, std::string_view text, std::size_t most) {
     const Checked<std::string> name = axis_name(option, text);
     if (!name.ok()) return name.refusal();
     const std::string label = std::string(option) + " " + name.value();
     const PlanInput* info = find_input(name.value());
-    Checked<std::vector<TypedValue>> values = read_value_set(
-        label, text.substr(text.find('=') + 1), [&](std::string_view l, std::string_view value) {
+    const Checked<ValueSet> set = ValueSet::parse(label, text.substr(text.find('=') + 1), most);
+    if (!set.ok()) return set.refusal();
+    Checked<std::vector<TypedValue>> values =
+        set.value().read([&](std::string_view l, std::string_view value) {
             if (info) return read_input(*info, l, value);
             if (name.value() == total_axis) return read_total(l, value);
             const Checked<ExactDecimal> share = read_share(l, value);

@@ -6,6 +6,7 @@
 // and the default title, a sentence of the inputs that stay fixed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,9 @@ struct CurveSetting {
 // refused when the text has no '=' or names nothing a curve can run over.
 Checked<std::string> axis_name(std::string_view option, std::string_view text);
 
-// NAME=VALUES read: every value by its input's own rules.
-Checked<CurveAxis> read_axis(std::string_view option, std::string_view text);
+// NAME=VALUES read: every value by its input's own rules; refused, before
+// any is made, when there are more than `most`.
+Checked<CurveAxis> read_axis(std::string_view option, std::string_view text, std::size_t most);
 
 // The value put into the setting: the input, the share or the total.
 void apply_axis_value(const CurveAxis& axis, const TypedValue& value, CurveSetting& setting);

@@ -22,6 +22,7 @@
 #include "planner/output/power_curve.h"
 #include "planner/output/program_output.h"
 #include "planner/output/row_format.h"
+#include "planner/output/subscript_text.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
@@ -30,6 +31,11 @@ namespace tarnek::planner {
 namespace {
 
 constexpr auto group_inputs = std::to_array<std::size_t>({n1_input, n2_input});
+
+// What one picture may hold: more points than a line has pixels or more lines
+// than can be told apart is a typo, refused before anything is computed.
+constexpr std::size_t most_points = 10'000;
+constexpr std::size_t most_lines = 100;
 
 struct CurveOptions {
     InputOptions inputs;
@@ -119,7 +125,7 @@ Checked<std::optional<CurveAxis>> read_vary(const CurveOptions& options) {
                        given +
                        "): a picture varies one input; give the others as their own options"};
     }
-    Checked<CurveAxis> vary = read_axis("--vary", options.vary_texts.front());
+    Checked<CurveAxis> vary = read_axis("--vary", options.vary_texts.front(), most_lines);
     if (!vary.ok()) return vary.refusal();
     return std::optional<CurveAxis>(std::move(vary.value()));
 }
@@ -128,8 +134,9 @@ Checked<std::optional<CurveAxis>> read_vary(const CurveOptions& options) {
 Checked<CurveAxis> read_x(const CurveOptions& options) {
     if (!options.x_text) {
         if (!options.n_text) return Refusal{"--n is needed: the total sizes N as from:to[:step]"};
-        Checked<std::vector<TypedValue>> totals =
-            read_value_set("--n", *options.n_text, read_total, "1");
+        const Checked<ValueSet> total_set = ValueSet::parse("--n", *options.n_text, most_points);
+        if (!total_set.ok()) return total_set.refusal();
+        Checked<std::vector<TypedValue>> totals = total_set.value().read(read_total);
         if (!totals.ok()) return totals.refusal();
         return CurveAxis{std::string(total_axis), std::move(totals.value())};
     }
@@ -142,7 +149,7 @@ Checked<CurveAxis> read_x(const CurveOptions& options) {
     if (info && (info->kind == InputKind::sides || info->kind == InputKind::test))
         return Refusal{"--x " + name.value() + ": the x axis is a number that runs; give " +
                        name.value() + " with --vary"};
-    return read_axis("--x", *options.x_text);
+    return read_axis("--x", *options.x_text, most_points);
 }
 
 Checked<bool> check_axes(const CurveOptions& options, const CurveRequest& request) {
@@ -239,7 +246,7 @@ Checked<CurveSetting> base_setting(const CurveOptions& options, const CurveReque
     }
     if (!changes(total_axis)) {
         const Checked<std::vector<TypedValue>> total =
-            read_value_set("--n", *options.n_text, read_total, "1");
+            read_value_set("--n", *options.n_text, read_total);
         if (!total.ok()) return total.refusal();
         if (total.value().size() != 1)
             return Refusal{"--n " + quote_text(*options.n_text) + ": with --x " + request.x.name +
@@ -392,7 +399,11 @@ int run_curve(const CurveOptions& options) {
                   " replications each, seed " + std::to_string(simulation->seed) + "\n");
     write_err(flagged_points_warning(picture, request.value().x));
     const Checked<bool> drawn = draw_power_curve(picture, options.out_path, request.value().type);
-    if (!drawn.ok()) return refuse(drawn.refusal());
+    if (!drawn.ok()) {
+        // The inputs were good; the picture could not be written.
+        write_err("tarnek-plan: " + drawn.message() + "\n");
+        return status_code(ExitStatus::rows_failed);
+    }
     return status_code(ExitStatus::done);
 }
 
@@ -464,9 +475,10 @@ void add_curve_verb(CLI::App& program, VerbRun& run) {
         ->needs(simulate);
     add_picture_options(*verb, *options);
     verb->footer(
-        "Examples:\n"
+        "Example:\n"
         "  tarnek-plan curve --r1 .3 --rxz 0 --n 20:1000:10 --vary r2=.4:.6:.1 --target .8 "
         "--out curve.png\n"
+        "Power against r2 at one N:\n"
         "  tarnek-plan curve --r1 .3 --rxz 0 --x r2=.1:.6:.01 --n 400 --out by-r2.pdf\n");
     verb->callback([options, &run] { run = [options] { return run_curve(*options); }; });
 }

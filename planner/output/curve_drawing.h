@@ -4,7 +4,7 @@
 #include <cairo.h>
 
 #include "planner/output/curve_layout.h"
-#include "planner/output/power_curve.h"
+#include "planner/output/curve_picture.h"
 
 namespace tarnek::planner {
 

@@ -9,6 +9,7 @@
 #include "planner/output/curve_style.h"
 #include "planner/output/curve_text.h"
 #include "planner/output/row_format.h"
+#include "planner/output/subscript_text.h"
 
 namespace tarnek::planner {
 namespace {

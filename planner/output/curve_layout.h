@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "planner/inputs/checked.h"
-#include "planner/output/power_curve.h"
+#include "planner/output/curve_picture.h"
 
 namespace tarnek::planner {
 
@@ -48,8 +48,8 @@ struct CurveLayout {
     std::vector<std::string> title_lines;  // the title, broken after commas to fit
     double title_y = 0.0;                  // the first title line's cap line
     double title_line = 0.0;               // from one title line to the next
-    double x_label_y = 0.0;  // the x label's cap line
-    double y_label_x = 0.0;  // the y label's centre line (it is turned)
+    double x_label_y = 0.0;                // the x label's cap line
+    double y_label_x = 0.0;                // the y label's centre line (it is turned)
     double tick_length = 0.0;
     double legend_left = 0.0;  // its first column
     double legend_top = 0.0;

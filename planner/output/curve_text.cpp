@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "planner/output/power_curve.h"
+#include "planner/output/subscript_text.h"
 
 namespace tarnek::planner {
 namespace {
@@ -11,30 +11,7 @@ namespace {
 constexpr double subscript_scale = 0.72;
 constexpr double subscript_drop = 0.22;  // of the font size, below the baseline
 
-struct Run {
-    std::string text;
-    bool subscript = false;
-};
-
-// "r_{XZ} = 0" is the runs "r", "XZ" (subscript), " = 0". An unclosed "_{"
-// is text as it stands.
-std::vector<Run> runs_of(std::string_view text) {
-    std::vector<Run> runs;
-    while (!text.empty()) {
-        const std::size_t open = text.find("_{");
-        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-        if (close == std::string_view::npos) {
-            runs.push_back({std::string(text), false});
-            break;
-        }
-        if (open > 0) runs.push_back({std::string(text.substr(0, open)), false});
-        runs.push_back({std::string(text.substr(open + 2, close - open - 2)), true});
-        text.remove_prefix(close + 1);
-    }
-    return runs;
-}
-
-double run_size(const Run& run, double size) {
+double run_size(const TextRun& run, double size) {
     return run.subscript ? size * subscript_scale : size;
 }
 
@@ -58,7 +35,7 @@ void select_curve_font(cairo_t* cr) {
 
 double text_width(cairo_t* cr, std::string_view text, double size) {
     double width = 0.0;
-    for (const Run& run : runs_of(text)) width += advance(cr, run.text, run_size(run, size));
+    for (const TextRun& run : text_runs(text)) width += advance(cr, run.text, run_size(run, size));
     return width;
 }
 
@@ -73,22 +50,13 @@ void show_text(cairo_t* cr, std::string_view text, double size, double x, double
                double align_y) {
     double pen = x - align_x * text_width(cr, text, size);
     const double baseline = y + (1.0 - align_y) * cap_height(cr, size);
-    for (const Run& run : runs_of(text)) {
+    for (const TextRun& run : text_runs(text)) {
         const double run_font = run_size(run, size);
         cairo_set_font_size(cr, run_font);
         cairo_move_to(cr, pen, baseline + (run.subscript ? subscript_drop * size : 0.0));
         cairo_show_text(cr, run.text.c_str());
         pen += advance(cr, run.text, run_font);
     }
-}
-
-std::string plain_text(std::string_view text) {
-    std::string plain;
-    for (const Run& run : runs_of(text)) {
-        if (run.subscript) plain += '_';
-        plain += run.text;
-    }
-    return plain;
 }
 
 }  // namespace tarnek::planner

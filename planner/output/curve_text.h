@@ -1,6 +1,6 @@
 // The text of the curve picture: UTF-8 through cairo's own text, with
 // subscripts written "_{...}" ("r_{XZ}"), so that labels read as in a paper
-// (plain_text in power_curve.h gives them without the markup).
+// (subscript_text.h).
 #pragma once
 
 #include <cairo.h>

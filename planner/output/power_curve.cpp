@@ -4,13 +4,18 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include "planner/output/curve_drawing.h"
 #include "planner/output/curve_layout.h"
 #include "planner/output/curve_text.h"
+#include "planner/output/subscript_text.h"
 #include "planner/output/svg_description.h"
 
 namespace tarnek::planner {
@@ -34,48 +39,72 @@ std::string description_of(const CurvePicture& picture) {
     return text;
 }
 
-// cairo's bytes into an open file; its first failed write is kept.
-struct FileSink {
-    std::FILE* file = nullptr;
-    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
-        auto& self = *static_cast<FileSink*>(closure);
-        return std::fwrite(data, 1, length, self.file) == length ? CAIRO_STATUS_SUCCESS
-                                                                 : CAIRO_STATUS_WRITE_ERROR;
+// The picture's file, written by cairo through `write`, so that every write
+// and the closing are checked: a full disk is an error naming the path, and
+// the cut file is removed.
+class PictureFile {
+public:
+    explicit PictureFile(std::string path) : path_(std::move(path)) {}
+    ~PictureFile() {
+        if (file_ != nullptr) std::fclose(file_);
     }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    bool open() {
+        file_ = std::fopen(path_.c_str(), "wb");
+        return file_ != nullptr;
+    }
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto& self = *static_cast<PictureFile*>(closure);
+        if (self.file_ == nullptr) return CAIRO_STATUS_WRITE_ERROR;  // a surface ended after it
+        errno = 0;
+        if (self.error_ == 0 && std::fwrite(data, 1, length, self.file_) != length)
+            self.error_ = errno != 0 ? errno : EIO;
+        return self.error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+    // The refusal for a picture not written; the system's reason when a
+    // write failed, else cairo's.
+    Refusal failed(const char* cairo_reason) {
+        const std::string reason =
+            error_ != 0 ? std::generic_category().message(error_) : cairo_reason;
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(path_.c_str());
+        return Refusal{path_ + ": " + reason};
+    }
+
+    Checked<bool> close() {
+        errno = 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (closed && error_ == 0) return true;
+        if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+        std::remove(path_.c_str());
+        return Refusal{path_ + ": " + std::generic_category().message(error_)};
+    }
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;  // the errno of the first failed write
 };
 
-Checked<bool> draw_on(cairo_surface_t* surface, const CurvePicture& picture, double scale,
-                      const std::string& path) {
+// Lays the picture out on the surface at `scale` device units a point and
+// draws it: the layout's refusal, else the reason cairo gives, else nothing.
+std::optional<std::string> draw_on(cairo_surface_t* surface, const CurvePicture& picture,
+                                   double scale) {
     const Context cr(cairo_create(surface), cairo_destroy);
     cairo_scale(cr.get(), scale, scale);
     select_curve_font(cr.get());
     const Checked<CurveLayout> layout = lay_out_curve(cr.get(), picture);
-    if (!layout.ok()) return layout.refusal();
+    if (!layout.ok()) return layout.message();
     draw_curve_picture(cr.get(), picture, layout.value());
     const cairo_status_t drawn = cairo_status(cr.get());
-    if (drawn != CAIRO_STATUS_SUCCESS) return Refusal{path + ": " + cairo_status_to_string(drawn)};
-    return true;
-}
-
-Checked<bool> write_svg(const CurvePicture& picture, const std::string& path, double width,
-                        double height) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
-                                                                  std::fclose);
-    if (!file) return Refusal{path + ": " + cairo_status_to_string(CAIRO_STATUS_WRITE_ERROR)};
-    FileSink sink{file.get()};
-    SvgDescription description(picture.title.empty() ? "Power curve" : plain_text(picture.title),
-                               description_of(picture), FileSink::write, &sink);
-    const Surface surface(
-        cairo_svg_surface_create_for_stream(SvgDescription::write, &description, width, height),
-        cairo_surface_destroy);
-    const Checked<bool> drawn = draw_on(surface.get(), picture, 1.0, path);
-    if (!drawn.ok()) return drawn;
-    cairo_surface_finish(surface.get());
-    cairo_status_t written = cairo_surface_status(surface.get());
-    if (written == CAIRO_STATUS_SUCCESS) written = description.finish();
-    if (written != CAIRO_STATUS_SUCCESS)
-        return Refusal{path + ": " + cairo_status_to_string(written)};
-    return true;
+    if (drawn != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(drawn);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -106,37 +135,50 @@ Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& p
                                PictureType type) {
     const double width = picture.size.width * points_per_inch;
     const double height = picture.size.height * points_per_inch;
-    if (type == PictureType::svg) return write_svg(picture, path, width, height);
-
     const double scale = type == PictureType::png ? picture.size.dpi / points_per_inch : 1.0;
-    const Surface surface(
-        type == PictureType::pdf
-            ? cairo_pdf_surface_create(path.c_str(), width, height)
-            : cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                         static_cast<int>(std::lround(width * scale)),
-                                         static_cast<int>(std::lround(height * scale))),
-        cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return Refusal{path + ": " + cairo_status_to_string(cairo_surface_status(surface.get()))};
-    if (type == PictureType::pdf) {
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                       plain_text(picture.title).c_str());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "tarnek-plan");
+    PictureFile file(path);
+    if (!file.open()) return Refusal{path + ": " + std::generic_category().message(errno)};
+    // An SVG's bytes pass through its description on their way to the file.
+    SvgDescription description(picture.title.empty() ? "Power curve" : plain_text(picture.title),
+                               description_of(picture), PictureFile::write, &file);
+    cairo_surface_t* surface = nullptr;
+    switch (type) {
+        case PictureType::svg:
+            surface = cairo_svg_surface_create_for_stream(SvgDescription::write, &description,
+                                                          width, height);
+            break;
+        case PictureType::pdf:
+            surface = cairo_pdf_surface_create_for_stream(PictureFile::write, &file, width, height);
+            break;
+        case PictureType::png:
+            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                 static_cast<int>(std::lround(width * scale)),
+                                                 static_cast<int>(std::lround(height * scale)));
+            break;
     }
-    const Checked<bool> drawn = draw_on(surface.get(), picture, scale, path);
-    if (!drawn.ok()) return drawn;
+    const Surface owned(surface, cairo_surface_destroy);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return file.failed(cairo_status_to_string(cairo_surface_status(surface)));
+    if (type == PictureType::pdf) {
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                       plain_text(picture.title).c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tarnek-plan");
+    }
+    if (const std::optional<std::string> failure = draw_on(surface, picture, scale))
+        return file.failed(failure->c_str());
 
     // The status counts only once the surface has written its last bytes.
     cairo_status_t written = CAIRO_STATUS_SUCCESS;
     if (type == PictureType::png) {
-        written = cairo_surface_write_to_png(surface.get(), path.c_str());
+        written = cairo_surface_write_to_png_stream(surface, PictureFile::write, &file);
     } else {
-        cairo_surface_finish(surface.get());
-        written = cairo_surface_status(surface.get());
+        cairo_surface_finish(surface);
+        written = cairo_surface_status(surface);
+        if (written == CAIRO_STATUS_SUCCESS && type == PictureType::svg)
+            written = description.finish();
     }
-    if (written != CAIRO_STATUS_SUCCESS)
-        return Refusal{path + ": " + cairo_status_to_string(written)};
-    return true;
+    if (written != CAIRO_STATUS_SUCCESS) return file.failed(cairo_status_to_string(written));
+    return file.close();
 }
 
 }  // namespace tarnek::planner
