@@ -265,11 +265,10 @@ void draw_sample(cairo_t* cr, const CurvePicture& picture, const LegendRow& row,
 void draw_legend(cairo_t* cr, const CurvePicture& picture, const CurveLayout& layout) {
     for (std::size_t i = 0; i < layout.legend.size(); ++i) {
         const LegendRow& row = layout.legend[i];
-        const double left = layout.legend_left + static_cast<double>(i / layout.legend_per_column) *
-                                                     layout.legend_column;
-        const double y =
-            layout.legend_top +
-            (static_cast<double>(i % layout.legend_per_column) + 0.5) * layout.legend_row;
+        const std::size_t column = i / layout.legend_per_column;  // whole columns filled
+        const std::size_t place = i % layout.legend_per_column;
+        const double left = layout.legend_left + static_cast<double>(column) * layout.legend_column;
+        const double y = layout.legend_top + (static_cast<double>(place) + 0.5) * layout.legend_row;
         draw_sample(cr, picture, row, left, y, layout.legend_sample);
         set_colour(cr, ink);
         show_text(cr, row.text, pt::legend_font, left + layout.legend_sample + 5.0, y, 0.0, 0.5);
