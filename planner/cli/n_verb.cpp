@@ -1,6 +1,7 @@
 // tarnek-plan n: the smallest total N that reaches a target power, for one
 // set of inputs or for each row of a --from file.
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "planner/inputs/file_columns.h"
 #include "planner/inputs/plan_settings.h"
 #include "planner/output/estimate_cells.h"
+#include "planner/output/methods_report.h"
 #include "planner/output/point_result.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
@@ -70,15 +72,17 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PlanPoi
     question.by = by.value();
     question.share1 = share.value();
     question.max_n = max_n.value();
+    question.with_design = !options.inputs.model_only;
     return question;
 }
 
 std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& sized) {
+    std::string text =
+        "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
+        ", n2 = " + std::to_string(sized.groups.n2) + "):\n" + result_lines_text(sized.estimate);
+    if (!question.with_design && question.by != TargetBound::design) return text;
     const PointResult result = result_at(question, sized);
-    return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
-           ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
-           result_lines_text(sized.estimate) +
-           design_power_line(question.inputs, result.design_power, result.design_note) +
+    return text + design_power_line(question.inputs, result.design_power, result.design_note) +
            size_warning_line(question.inputs, result.size) + model_note_line(result.model_note);
 }
 
@@ -159,8 +163,9 @@ struct NRowResult {
 // of the inputs for rows of a file), else the row format's cells.
 class NOutput {
 public:
-    NOutput(OutputFormat format, ColumnSet set)
+    NOutput(OutputFormat format, ColumnSet set, bool report = false)
         : text_(format == OutputFormat::text),
+          report_(report),
           set_(set),
           rows_(make_row_format(format, sample_size_columns(set))) {}
 
@@ -187,6 +192,16 @@ public:
                    !warning.empty()) {
             out.messages += "tarnek-plan: " + where + warning;
         }
+        if (report_) {
+            if (!answer.reached) return;
+            const SampleSizeQuestion& q = result.question;
+            out.data += methods_report(
+                with_groups(q.inputs, answer.reached->groups), reached,
+                PlannedN{q.target, bound_name(q.by),
+                         plain_decimal(static_cast<float>(q.share1.coefficient) *
+                                       std::pow(10.0f, static_cast<float>(q.share1.exponent)))});
+            return;
+        }
         if (text_) {
             if (name_inputs) out.data += inputs_line(result.question.inputs);
             if (result.answer.reached || name_inputs)
@@ -200,6 +215,7 @@ public:
 
 private:
     bool text_;
+    bool report_;
     ColumnSet set_;
     std::unique_ptr<RowFormat> rows_;
     bool first_written_ = false;
@@ -287,9 +303,12 @@ Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
 }
 
 int run_n(const NOptions& options) {
-    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    // The report is written in the text form's place.
+    const bool report = options.inputs.format == "report";
+    const Checked<OutputFormat> format =
+        report ? OutputFormat::text : read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    NOutput output(format.value(), options.inputs.columns());
+    NOutput output(format.value(), options.inputs.columns(), report);
     output.begin();
     const Checked<NTally> tally = options.inputs.texts.has_from()
                                       ? answer_file(options, output)
@@ -325,7 +344,7 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
                             ->type_name("M")
                             ->capture_default_str();
     add_from_option(*verb, options->inputs.texts);
-    add_format_option(*verb, options->inputs);
+    add_format_option(*verb, options->inputs, true);
     add_threads_option(*verb, options->inputs);
     add_model_only_option(*verb, options->inputs);
     verb->footer(

@@ -6,6 +6,7 @@
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
 #include "planner/output/estimate_cells.h"
+#include "planner/output/methods_report.h"
 #include "planner/output/window_lines.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
@@ -22,6 +23,20 @@ std::unique_ptr<RowFormat> power_format(OutputFormat format, bool name_inputs, C
 }
 
 int run_power(const InputOptions& options) {
+    if (options.format == "report") {
+        // A paragraph per row; the text form's rows are the model's and the design's.
+        const std::unique_ptr<RowFormat> report = make_report_format();
+        if (options.texts.has_from()) {
+            const Checked<InputRows> rows = file_input_rows(options.texts);
+            if (!rows.ok()) return refuse(rows.refusal());
+            return write_estimates(rows.value(), *report, worker_count(options.threads));
+        }
+        const Checked<PlanPoint> inputs = single_inputs(options.texts);
+        if (!inputs.ok()) return refuse(inputs.refusal());
+        const PlanPoint one = inputs.value();
+        return write_estimates({1, [one](std::size_t) { return Checked<PlanPoint>(one); }}, *report,
+                               1);
+    }
     const Checked<OutputFormat> format = read_output_format(options.format);
     if (!format.ok()) return refuse(format.refusal());
     if (options.texts.has_from()) {
@@ -46,7 +61,7 @@ void add_power_verb(CLI::App& program, VerbRun& run) {
     auto options = std::make_shared<InputOptions>();
     add_input_options(*verb, options->texts);
     add_from_option(*verb, options->texts);
-    add_format_option(*verb, *options);
+    add_format_option(*verb, *options, true);
     add_threads_option(*verb, *options);
     add_model_only_option(*verb, *options);
     verb->footer(

@@ -15,6 +15,7 @@
 #include "planner/inputs/file_columns.h"
 #include "planner/inputs/input_grid.h"
 #include "planner/inputs/simulation_settings.h"
+#include "planner/output/methods_report.h"
 #include "planner/output/program_output.h"
 #include "planner/output/simulation_result.h"
 #include "planner/run/estimate_rows.h"
@@ -93,7 +94,7 @@ struct SimulationTally {
 // rows end or Ctrl+C stops the run.
 SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
                               const SimulationSettings& settings, const RowFormat* row_format,
-                              ColumnSet set) {
+                              ColumnSet set, bool report) {
     SimulationWatch watch(rows.size(), settings.reps);
     SimulationTally tally;
     bool first_written = false;
@@ -119,7 +120,11 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
                          static_cast<float>(design::design_power(*solution.solved))),
             watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
-        if (row_format == nullptr) {
+        if (report) {
+            write_out((tally.written > 0 ? "\n" : "") + methods_report(result.inputs, result.point,
+                                                                       std::nullopt, result.counts,
+                                                                       settings.seed));
+        } else if (row_format == nullptr) {
             write_out(simulation_text(result, settings));
         } else {
             std::string text;
@@ -183,7 +188,10 @@ Simulated         .8003     .7923499 to .8080195
 }
 
 int run_simulate(const SimulateOptions& options) {
-    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    // The report is a paragraph per row, written in the text form's place.
+    const bool report = options.inputs.format == "report";
+    const Checked<OutputFormat> format =
+        report ? OutputFormat::text : read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
     const Checked<SimulationSettings> settings_read = read_settings(options);
     if (!settings_read.ok()) return refuse(settings_read.refusal());
@@ -196,7 +204,7 @@ int run_simulate(const SimulateOptions& options) {
 
     // A single design in text form is the two lines; anything else is rows.
     const bool single =
-        !from_file && rows.value().size() == 1 && format.value() == OutputFormat::text;
+        report || (!from_file && rows.value().size() == 1 && format.value() == OutputFormat::text);
     const std::unique_ptr<RowFormat> row_format =
         single ? nullptr
                : make_row_format(format.value(), simulation_columns(options.inputs.columns()));
@@ -206,7 +214,7 @@ int run_simulate(const SimulateOptions& options) {
     if (row_format) write_out(row_format->begin());
     std::fflush(stdout);
     const SimulationTally tally =
-        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns());
+        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns(), report);
     if (row_format) write_out(row_format->end(tally.written));
     if (interrupt_requested()) return interrupted_status(tally, rows.value().size(), settings.reps);
     return status_code(tally.failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
@@ -228,7 +236,7 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
                      "seed of the random numbers (default: one is chosen and printed)")
         ->type_name("S");
     add_from_option(*verb, options->inputs.texts);
-    add_format_option(*verb, options->inputs);
+    add_format_option(*verb, options->inputs, true);
     add_threads_option(*verb, options->inputs);
     add_model_only_option(*verb, options->inputs);
     verb->footer(simulated_design_text());

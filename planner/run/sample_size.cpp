@@ -52,8 +52,10 @@ SampleSizeAnswer search_by_model(const SampleSizeQuestion& question) {
         }
         last = here;
     }
-    add_design_power(question, answer.reached);
-    add_design_power(question, answer.previous);
+    if (question.with_design) {
+        add_design_power(question, answer.reached);
+        add_design_power(question, answer.previous);
+    }
     return answer;
 }
 
