@@ -350,7 +350,8 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     verb->footer(
         "By the design (README.md, \"The design\") the answer is the smallest N whose\n"
         "exact power reaches the target; that power rises with N, so N is found by\n"
-        "doubling and halving. By the model every N from the smallest with both groups\n"
+        "doubling and halving, then (the pooled test with unequal error variances,\n"
+        "whose power zig-zags) a look below. By the model every N from the smallest with both groups\n"
         "at least 2 is tried in turn, and the design's power is shown beside it. The\n"
         "answer is shown with the N before it, and a warning where the model is flagged\n"
         "there (model_note). A --from file may also have the columns target, by, share1\n"
