@@ -62,7 +62,7 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
 void add_model_only_option(CLI::App& verb, InputOptions& options) {
     verb.add_flag("--model-only", options.model_only,
                   "write the model's columns alone (the seven inputs, power, lower, upper), "
-                  "without alpha, sided, design_power and the notes; fast for large tables");
+                  "as before the design was reported; fast for large tables");
 }
 
 }  // namespace tarnek::planner

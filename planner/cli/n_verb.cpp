@@ -350,12 +350,13 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     verb->footer(
         "By the design (README.md, \"The design\") the answer is the smallest N whose\n"
         "exact power reaches the target; that power rises with N, so N is found by\n"
-        "doubling and halving, then (the pooled test with unequal error variances,\n"
-        "whose power zig-zags) a look below. By the model every N from the smallest with both groups\n"
-        "at least 2 is tried in turn, and the design's power is shown beside it. The\n"
-        "answer is shown with the N before it, and a warning where the model is flagged\n"
-        "there (model_note). A --from file may also have the columns target, by, share1\n"
-        "and max_n. Exit status 3 when the target is not reached up to --max-n.\n\n"
+        "doubling and halving, then, for the pooled test with unequal error variances\n"
+        "(whose power zig-zags), a look below. By the model every N from the smallest\n"
+        "with both groups at least 2 is tried in turn, and the design's power is shown\n"
+        "beside it. The answer is shown with the N before it, and a warning where the\n"
+        "model is flagged there (model_note). A --from file may also have the columns\n"
+        "target, by, share1 and max_n. Exit status 3 when the target is not reached up\n"
+        "to --max-n.\n\n"
         "Example:\n"
         "  tarnek-plan n --r1 .3 --r2 .5 --rxz 0 --target .8\n");
     verb->callback([options, &run] { run = [options] { return run_n(*options); }; });
