@@ -224,21 +224,28 @@ Checked<std::vector<LineSetting>> line_settings(const LineSetting& base,
     return settings;
 }
 
-// One line's points: the estimate at every total, simulated at some.
-Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& request) {
+// One line's points: the estimate and the design's power at every total (the
+// design's on the worker threads), simulated at some.
+Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& request,
+                              unsigned threads) {
     CurveLine line{setting.label, {}};
+    std::vector<PlanPoint> points;
     for (const TypedValue& total : request.totals) {
         const auto n = static_cast<std::int64_t>(total.value);
         const std::optional<GroupSizes> groups = split_total(setting.share, n);
         if (!groups)
             return Refusal{"--n " + std::to_string(n) +
                            " leaves a group below 2 with this share of group 1"};
-        const PlanPoint inputs = with_groups(setting.inputs, *groups);
-        const PointResult result = evaluate_point(inputs);
+        points.push_back(with_groups(setting.inputs, *groups));
+    }
+    const std::vector<PointResult> results = evaluate_points(points, threads);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto n = static_cast<std::int64_t>(request.totals[i].value);
+        const PointResult& result = results[i];
         CurvePoint point{n, result.model, std::nullopt, result.design_power, result.flags};
-        if (request.simulation && simulated_at(line.points.size(), request.totals.size())) {
+        if (request.simulation && simulated_at(i, request.totals.size())) {
             const Checked<SimulatedPoint> simulated =
-                simulated_point(inputs, n, *request.simulation);
+                simulated_point(points[i], n, *request.simulation);
             if (!simulated.ok()) return simulated.refusal();
             point.simulated = simulated.value();
         }
@@ -284,7 +291,8 @@ int run_curve(const CurveOptions& options) {
     picture.title = title_of(base.value().inputs, options.share_text, vary ? vary->name : "");
     picture.target = request.value().target;
     for (const LineSetting& setting : settings.value()) {
-        Checked<CurveLine> line = curve_line(setting, request.value());
+        Checked<CurveLine> line =
+            curve_line(setting, request.value(), worker_count(options.inputs.threads));
         if (!line.ok()) return refuse(line.refusal());
         picture.lines.push_back(std::move(line.value()));
     }
