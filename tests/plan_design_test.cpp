@@ -283,7 +283,11 @@ TEST(PlanDesignTest, UndefinedDesignsAreNaWithTheirReasonAndSimulateRefusesThem)
     simulate.insert(simulate.end(), inputs.begin(), inputs.end());
     const ProgramRun simulated = plan(simulate);
     EXPECT_EQ(simulated.status, 1);
-    EXPECT_EQ(csv_rows(simulated.out).size(), 1u);
+    // Every input row has its output row; those not simulated carry the reason.
+    const auto simulated_rows = csv_rows(simulated.out);
+    ASSERT_EQ(simulated_rows.size(), notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(simulated_rows[i].at("error"), notes[i]);
     std::string refusals;
     for (std::size_t i = 1; i < notes.size(); ++i)
         refusals += "tarnek-plan: " + file + ":" + std::to_string(i + 2) + ": " + notes[i] + "\n";
@@ -333,6 +337,33 @@ TEST(PlanDesignTest, ReportIsAMethodsParagraphInPlainDecimals) {
                          e + 1 < run.out.size() && (run.out[e + 1] == '-' || run.out[e + 1] == '+'))
                 << "E-notation at " << e;
     }
+}
+
+// The report of a file's rows: a paragraph per row that was computed, read by
+// its column names whatever the file carries before the inputs; a row that
+// failed is told on stderr only.
+TEST(PlanDesignTest, ReportOfAFileIsAParagraphPerComputedRow) {
+    const TemporaryFolder folder;
+    const std::string file =
+        folder.write("studies.csv", "study,r1,r2,rxz,n1,n2\nA,.3,.1,.2,60,60\nB,1.5,.1,.2,60,60\n");
+    const ProgramRun run = plan({"power", "--from", file, "--format", "report"});
+    EXPECT_EQ(run.status, 1);
+    SCOPED_TRACE(run.out);
+    ASSERT_EQ(output_lines(run.out).size(), 1u);
+    EXPECT_NE(run.out.find("n1 = 60 and n2 = 60"), std::string::npos);
+    EXPECT_NE(run.out.find("exact power of the test for this design is .1949"), std::string::npos);
+    EXPECT_NE(run.err.find(file + ":3: "), std::string::npos) << run.err;
+
+    const std::string targets =
+        folder.write("targets.csv", "r1,r2,rxz,target\n.3,.5,0,.8\n2,.4,.1,.5\n.2,.4,.1,.5\n");
+    const ProgramRun n = plan({"n", "--from", targets, "--format", "report"});
+    EXPECT_EQ(n.status, 1);
+    const std::vector<std::string> lines = output_lines(n.out);
+    ASSERT_EQ(lines.size(), 3u) << n.out;
+    EXPECT_EQ(lines[0].rfind("Power analysis.", 0), 0u);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].rfind("Power analysis.", 0), 0u);
+    EXPECT_NE(n.err.find(targets + ":3: "), std::string::npos) << n.err;
 }
 
 }  // namespace

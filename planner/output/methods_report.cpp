@@ -79,9 +79,12 @@ std::string design_sentences(const PlanPoint& p) {
 
 class ReportFormat final : public RowFormat {
 public:
-    ReportFormat() : columns_(estimate_columns()) {}
+    explicit ReportFormat(std::span<const std::string_view> columns)
+        : columns_(columns.begin(), columns.end()), inputs_(estimate_columns()) {}
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
+        // A row of a file that failed is told on stderr; it has no paragraph.
+        if (at("error") < row.size() && !word(row, "error").empty()) return;
         PointResult result;
         result.model = {number(row, "power"), number(row, "lower"), number(row, "upper")};
         result.design_power = number(row, "design_power");
@@ -90,8 +93,11 @@ public:
         result.f2 = number(row, "f2");
         result.model_note = word(row, "model_note");
         result.design_note = word(row, "design_note");
+        // The estimate's cells in their own order, whatever a file carried.
+        std::vector<Cell> cells;
+        for (const std::string_view name : inputs_) cells.push_back(row[at(name)]);
         out += "\n";  // dropped before the first paragraph
-        out += methods_report(point_of_cells(row), result, std::nullopt);
+        out += methods_report(point_of_cells(cells), result, std::nullopt);
     }
     std::size_t leading_separator() const override { return 1; }
 
@@ -107,11 +113,14 @@ private:
         return std::string(std::get<std::string_view>(row[at(name)]));
     }
     std::vector<std::string_view> columns_;
+    std::vector<std::string_view> inputs_;
 };
 
 }  // namespace
 
-std::unique_ptr<RowFormat> make_report_format() { return std::make_unique<ReportFormat>(); }
+std::unique_ptr<RowFormat> make_report_format(std::span<const std::string_view> columns) {
+    return std::make_unique<ReportFormat>(columns);
+}
 
 std::string plain_decimal(float value) {
     char text[64];

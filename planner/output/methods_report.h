@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "design/simulation.h"
 #include "planner/inputs/plan_inputs.h"
@@ -32,9 +34,10 @@ std::string methods_report(const PlanPoint& point, const PointResult& result,
                            const std::optional<design::SimulationCounts>& simulated = {},
                            std::uint64_t seed = 0);
 
-// Rows of the estimate cells (estimate_columns()) as paragraphs, a blank
-// line between them, for power --format report.
-std::unique_ptr<RowFormat> make_report_format();
+// Rows of these columns (estimate_columns(), with a file's carried columns
+// and error) as paragraphs, a blank line between them, for power --format
+// report; a failed row gives none.
+std::unique_ptr<RowFormat> make_report_format(std::span<const std::string_view> columns);
 
 // A value in plain decimals: the shortest fixed text that reads back to the
 // same single, without a leading zero below 1 (".05", "328", "1.5").
