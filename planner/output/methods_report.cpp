@@ -18,7 +18,10 @@ namespace {
 
 std::string with_sign_kept(std::string text) {
     if (text.rfind("0.", 0) == 0) return text.substr(1);
-    if (text.rfind("-0.", 0) == 0) return "-" + text.substr(2);
+    if (text.rfind("-0.", 0) == 0) {
+        text.erase(1, 1);
+        return text;
+    }
     return text;
 }
 
