@@ -124,6 +124,8 @@ TEST(PlanPowerTest, UsageErrorsGiveStatus2AndHelpAndVersionGive0) {
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_NE(help.out.find("Example:\n  tarnek-plan " + verb), std::string::npos) << verb;
     }
+    // The help points to the one description of the design.
+    EXPECT_NE(plan({"--help"}).out.find("README.md, section \"The design\""), std::string::npos);
 }
 
 }  // namespace

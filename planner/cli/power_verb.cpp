@@ -72,11 +72,15 @@ void add_power_verb(CLI::App& program, VerbRun& run) {
     add_model_only_option(*verb, *options);
     verb->footer(
         "Each value is read as TARNEK's prompt reads a typed answer (.3, 3E-1, &H1 ...).\n"
-        "The text form repeats the window's two result lines.\n\n"
+        "The text form repeats the window's two result lines and adds the design's\n"
+        "exact power (README.md, \"The design\"), a size warning and a model note\n"
+        "where they apply. CSV columns: the inputs, power,lower,upper (the model),\n"
+        "design_power,size,slope_difference,f2,model_note,design_note.\n\n"
         "Example:\n"
         "  tarnek-plan power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60\n"
         "                  *** Estimated Power = .1809371 ***\n"
-        "                  *** 95% CI = 6.465056E-02 to .3391608 ***\n");
+        "                  *** 95% CI = 6.465056E-02 to .3391608 ***\n"
+        "Design power (t test, two-sided, alpha .05): .1949\n");
     verb->callback([options, &run] { run = [options] { return run_power(*options); }; });
 }
 
