@@ -1,9 +1,6 @@
 #include "planner/run/point_evaluation.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "design/design_power.h"
 
@@ -80,22 +77,6 @@ PointResult evaluate_point(const PlanPoint& point, bool with_design) {
     result.flags = model_flags(point, result.model, result.design_power);
     result.model_note = model_note_text(result.flags);
     return result;
-}
-
-std::vector<PointResult> evaluate_points(std::span<const PlanPoint> points, unsigned threads) {
-    std::vector<PointResult> results(points.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < points.size(); i = next++)
-            results[i] = evaluate_point(points[i]);
-    };
-    {
-        std::vector<std::jthread> workers;  // joined at the end of this block
-        const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), points.size());
-        for (std::size_t t = 1; t < count; ++t) workers.emplace_back(work);
-        work();
-    }
-    return results;
 }
 
 }  // namespace tarnek::planner

@@ -2,9 +2,6 @@
 // design's exact power and the model's flags at that design.
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "design/design.h"
 #include "planner/inputs/plan_inputs.h"
 #include "planner/output/point_result.h"
@@ -18,9 +15,6 @@ design::Design design_of(const PlanPoint& point);
 // undefined) and the flags. Any thread may call it: the correlations must
 // have been checked.
 PointResult evaluate_point(const PlanPoint& point, bool with_design = true);
-
-// evaluate_point of each point, spread over `threads` worker threads.
-std::vector<PointResult> evaluate_points(std::span<const PlanPoint> points, unsigned threads);
 
 // The design's power, size and effect sizes into `result`.
 void add_design_results(PointResult& result, const design::SolvedDesign& solved,
