@@ -124,6 +124,8 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
     return result;
 }
 
+std::string_view default_bound() { return planner::bound_name(planner::SampleSizeQuestion{}.by); }
+
 Checked<PlanResult> simulation_rows(const InputColumns& inputs,
                                     const SimulationArguments& arguments, const Watcher& watcher) {
     const Checked<std::size_t> rows = common_length(inputs);

@@ -42,6 +42,9 @@ struct SampleSizeColumns {
 planner::Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns,
                                               const Watcher& watcher);
 
+// What tarnek-plan n judges a target by when --by is not given.
+std::string_view default_bound();
+
 // tarnek-plan simulate's settings, shared by every row: the numbers as the
 // language holds them (the seed as text, so that Python's 64-bit integers
 // arrive whole), read here as the planner reads its options.

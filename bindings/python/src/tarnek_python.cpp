@@ -54,8 +54,8 @@ std::span<const double> doubles(const DoubleArray& array) {
     return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-ArgumentKind kind_named(const std::string& kind, const std::string& name) {
-    if (kind == "input") return value_of(tarnek::bindings::input_kind(name));
+ArgumentKind kind_named(const std::string& kind) {
+    if (kind == "input") return ArgumentKind::input;
     if (kind == "target") return ArgumentKind::target;
     if (kind == "share") return ArgumentKind::share;
     if (kind == "max_n") return ArgumentKind::max_n;
@@ -64,8 +64,8 @@ ArgumentKind kind_named(const std::string& kind, const std::string& name) {
 
 DoubleArray read_argument(const std::string& name, const std::string& kind,
                           const DoubleArray& values) {
-    const std::vector<double> read = value_of(tarnek::bindings::read_argument(
-        name, kind_named(kind, name), doubles(values), shape_of(values)));
+    const std::vector<double> read = value_of(
+        tarnek::bindings::read_argument(name, kind_named(kind), doubles(values), shape_of(values)));
     DoubleArray result(std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
     std::copy(read.begin(), read.end(), result.mutable_data());
     return result;
@@ -152,7 +152,7 @@ py::list columns_of(const Checked<PlanResult>& checked) {
 
 InputColumns input_columns(const std::vector<std::optional<DoubleArray>>& inputs) {
     InputColumns columns;
-    if (inputs.size() != columns.size()) throw RefusalError("seven input columns are needed");
+    if (inputs.size() != columns.size()) throw RefusalError("one column per input is needed");
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (inputs[i]) columns[i] = doubles(*inputs[i]);
     return columns;
@@ -219,6 +219,13 @@ PYBIND11_MODULE(_core, module) {
     module.def("read_argument", &read_argument);
     module.def("read_bound", &read_bound);
     module.def("typed_text", &tarnek::bindings::typed_text);
+    module.def("inputs", [] {
+        py::list inputs;
+        for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults())
+            inputs.append(py::make_tuple(std::string(input.name), input.default_value));
+        return inputs;
+    });
+    module.def("default_bound", [] { return std::string(tarnek::bindings::default_bound()); });
     module.def("power_rows", &power_rows);
     module.def("sample_size_rows", &sample_size_rows);
     module.def("simulation_rows", &simulation_rows);

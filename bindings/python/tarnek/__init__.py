@@ -21,8 +21,10 @@ from ._core import TarnekError
 
 __all__ = ["power", "sample_size", "simulate", "power_table", "TarnekError"]
 
-# The model's inputs in the planner's order.
-INPUTS = ("r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population")
+# The planner's inputs in its order with their defaults (NaN: none): the
+# model's seven, then those of the design alone.
+_PLAN_INPUTS = tuple(_core.inputs())
+INPUTS = tuple(name for name, _ in _PLAN_INPUTS)
 
 
 def _numbers(name, value, kind="input"):
@@ -58,6 +60,23 @@ def _inputs(rows):
     return [rows.get(name) for name in INPUTS]
 
 
+def _read_inputs(given, more, left_out=(), missing="{name} is needed"):
+    """Every input read: those given, those in `more` (the design's further
+    inputs, by name), the rest at their defaults; `left_out` not at all."""
+    for name in more:
+        if name not in INPUTS:
+            raise TarnekError(f"{name} is not an input (the inputs are {', '.join(INPUTS)})")
+    values = {**given, **more}
+    read = {}
+    for name, default in _PLAN_INPUTS:
+        if name in left_out:
+            continue
+        if name not in values and np.isnan(default):
+            raise TarnekError(missing.format(name=name))
+        read[name] = _numbers(name, values.get(name, default))
+    return read
+
+
 def _frame(columns):
     data = {}
     for name, kind, values, present in columns:
@@ -81,20 +100,21 @@ def _one_number(name, value):
     return float(array)
 
 
-def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1):
+def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, **design):
     """The model's estimated power and its 95% interval.
 
     Columns: r1, r2, rxz, n1, n2, sd_sample, sd_population (the singles the
-    inputs stand for), power, lower, upper.
+    inputs stand for), power, lower, upper. The design's further inputs, if
+    any (tarnek.INPUTS lists them all), are given by name.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
                  sd_population=sd_population)
-    rows = _broadcast({name: _numbers(name, value) for name, value in given.items()})
+    rows = _broadcast(_read_inputs(given, design))
     return _frame(_core.power_rows(_inputs(rows)))
 
 
-def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by="estimate",
-                share1=.5, max_n=100000, progress=False):
+def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by=None,
+                share1=.5, max_n=100000, progress=False, **design):
     """The smallest total N that reaches the target power, judged by the
     estimate or by the lower bound of its interval; the groups follow group
     1's share: n1 = floor(share1 * N + 1/2), n2 = N - n1.
@@ -104,7 +124,9 @@ def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by="estima
     fell on the way). A target not reached up to max_n gives missing values.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, sd_sample=sd_sample, sd_population=sd_population)
-    read = {name: _numbers(name, value) for name, value in given.items()}
+    read = _read_inputs(given, design, left_out=("n1", "n2"))
+    if by is None:
+        by = _core.default_bound()
     read["target"] = _numbers("target", target, "target")
     read["by"] = _words("by", by)
     read["share1"] = _numbers("share1", share1, "share")
@@ -116,7 +138,7 @@ def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by="estima
 
 
 def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, seed=None,
-             alpha=.05, threads=None, progress=False):
+             alpha=.05, threads=None, progress=False, **design):
     """The model's estimate beside a Monte Carlo simulation of the design it
     stands for; every row uses the same seed (one is chosen when none is given,
     and written in the seed column).
@@ -126,7 +148,7 @@ def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, s
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
                  sd_population=sd_population)
-    rows = _broadcast({name: _numbers(name, value) for name, value in given.items()})
+    rows = _broadcast(_read_inputs(given, design))
     if seed is not None:
         if isinstance(seed, (int, np.integer)) and not isinstance(seed, bool):
             seed = str(int(seed))
@@ -146,21 +168,18 @@ def power_table(data, **inputs):
     if not isinstance(data, pd.DataFrame):
         raise TarnekError("data must be a pandas DataFrame of inputs")
     for name in inputs:
-        if name not in INPUTS:
-            raise TarnekError(f"{name} is not an input (the inputs are {', '.join(INPUTS)})")
         if name in data.columns:
             raise TarnekError(f"{name} is both a column of data and an argument")
-    defaults = dict(sd_sample=1, sd_population=1)
+    columns = {name: data[name].to_numpy() for name in INPUTS if name in data.columns}
+    read = _read_inputs(columns, inputs, missing="data has no column {name} (nor is {name} given)")
     rows = {}
-    for name in INPUTS:
-        if name in data.columns:
-            read = _numbers(name, data[name].to_numpy())
-        elif name in inputs or name in defaults:
-            read = _numbers(name, inputs.get(name, defaults.get(name)))
-            read = np.broadcast_to(read, (len(data),))
-        else:
-            raise TarnekError(f"data has no column {name} (nor is {name} given)")
-        rows[name] = np.ascontiguousarray(read)
+    for name, value in read.items():
+        if name not in columns:
+            try:
+                value = np.broadcast_to(value, (len(data),))
+            except ValueError:
+                raise TarnekError(f"{name} has {value.size} values for {len(data)} rows") from None
+        rows[name] = np.ascontiguousarray(value)
     result = _frame(_core.power_rows(_inputs(rows)))
     out = data.copy()
     for name in result.columns:

@@ -47,6 +47,7 @@ def test_each_number_is_read_as_its_shortest_decimal_typed(value, single):
     (dict(sd_population=[[1, 1], [1, np.nan]]), r"^sd_population\[1, 1\] is missing"),
     (dict(rxz="0.2"), r"^rxz must be numbers"),
     (dict(r2=[.1, .2], rxz=[.1, .2, .3]), r"do not broadcast"),
+    (dict(colour=1), r"^colour is not an input \(the inputs are r1, r2, rxz, n1, n2"),
 ])
 def test_refusals_name_the_argument_and_element(arguments, message):
     given = dict(r1=.3, r2=.1, rxz=.2, n1=60, n2=60) | arguments

@@ -8,7 +8,7 @@
   writes it.
 }
 \usage{
-power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1)
+power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...)
 }
 \arguments{
   \item{r1, r2}{the correlation of X and Y in group 1 and in group 2.}
@@ -16,6 +16,9 @@ power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1)
   \item{n1, n2}{the sizes of the two groups.}
   \item{sd_sample, sd_population}{the standard deviation of X in the sample
     and in the population.}
+  \item{...}{the design's further inputs, by name, each recycled like the
+    others; \code{tarnek:::planner_inputs()} lists every input with its
+    default.}
 }
 \details{
   Each argument is a number vector; the arguments are recycled to the

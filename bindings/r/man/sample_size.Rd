@@ -10,7 +10,7 @@
 \usage{
 sample_size(r1, r2, rxz, sd_sample = 1, sd_population = 1, target,
             by = c("estimate", "lower"), share1 = .5, max_n = 100000,
-            progress = interactive())
+            progress = interactive(), ...)
 }
 \arguments{
   \item{r1, r2, rxz, sd_sample, sd_population}{the inputs of \code{\link{power}}
@@ -23,6 +23,9 @@ sample_size(r1, r2, rxz, sd_sample = 1, sd_population = 1, target,
     exactly from S's decimal, \eqn{n_2 = N - n_1}{n2 = N - n1}.}
   \item{max_n}{the largest N to try, a whole number from 4 to 2^24.}
   \item{progress}{show a progress bar on the console while a long search runs.}
+  \item{...}{the design's further inputs, by name, each recycled like the
+    others; \code{tarnek:::planner_inputs()} lists every input with its
+    default.}
 }
 \details{
   All arguments but \code{progress} are vectorised with R's recycling rules.

@@ -9,7 +9,7 @@
 \usage{
 simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
          reps = 10000, seed = NULL, alpha = .05, threads = NULL,
-         progress = interactive())
+         progress = interactive(), ...)
 }
 \arguments{
   \item{r1, r2, rxz, n1, n2, sd_sample, sd_population}{the inputs of
@@ -24,6 +24,9 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   \item{threads}{the worker threads; \code{NULL}: every processor the R
     process may use.}
   \item{progress}{show a progress bar on the console while the simulation runs.}
+  \item{...}{the design's further inputs, by name, each recycled like the
+    others; \code{tarnek:::planner_inputs()} lists every input with its
+    default.}
 }
 \details{
   Each replication draws its own random stream from the seed and its

@@ -32,8 +32,8 @@ SEXP refusal_of(const Refusal& refusal) {
 
 ArgumentShape shape_of(R_xlen_t length) { return {{static_cast<std::size_t>(length)}, 1}; }
 
-Checked<ArgumentKind> kind_named(const std::string& kind, const std::string& name) {
-    if (kind == "input") return tarnek::bindings::input_kind(name);
+Checked<ArgumentKind> kind_named(const std::string& kind) {
+    if (kind == "input") return ArgumentKind::input;
     if (kind == "target") return ArgumentKind::target;
     if (kind == "share") return ArgumentKind::share;
     if (kind == "max_n") return ArgumentKind::max_n;
@@ -141,10 +141,12 @@ SEXP frame_of(const Checked<PlanResult>& result) {
     return frame;
 }
 
-// The seven input columns from a list in the planner's order; NULL entries
-// (the group sizes of a sample size question) stay empty.
+// The input columns from a list in the planner's order; NULL entries (the
+// group sizes of a sample size question) stay empty.
 InputColumns input_columns(const Rcpp::List& inputs) {
     InputColumns columns;
+    if (static_cast<std::size_t>(inputs.size()) != columns.size())
+        Rcpp::stop("one column per input is needed");
     for (std::size_t i = 0; i < columns.size(); ++i) {
         SEXP column = inputs[static_cast<R_xlen_t>(i)];
         if (!Rf_isNull(column))
@@ -164,7 +166,7 @@ extern "C" {
 SEXP tarnek_read_argument(SEXP name_sexp, SEXP kind_sexp, SEXP values_sexp) {
     BEGIN_RCPP
     const std::string name = Rcpp::as<std::string>(name_sexp);
-    const Checked<ArgumentKind> kind = kind_named(Rcpp::as<std::string>(kind_sexp), name);
+    const Checked<ArgumentKind> kind = kind_named(Rcpp::as<std::string>(kind_sexp));
     if (!kind.ok()) return refusal_of(kind.refusal());
     const Checked<std::vector<double>> read = tarnek::bindings::read_argument(
         name, kind.value(), doubles(values_sexp), shape_of(XLENGTH(values_sexp)));
@@ -180,6 +182,24 @@ SEXP tarnek_read_bound(SEXP name_sexp, SEXP values_sexp) {
         Rcpp::as<std::string>(name_sexp), values, shape_of(XLENGTH(values_sexp)));
     if (!read.ok()) return refusal_of(read.refusal());
     return values_sexp;
+    END_RCPP
+}
+
+SEXP tarnek_inputs() {
+    BEGIN_RCPP
+    Rcpp::CharacterVector names;
+    Rcpp::NumericVector defaults;
+    for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults()) {
+        names.push_back(std::string(input.name));
+        defaults.push_back(std::isnan(input.default_value) ? NA_REAL : input.default_value);
+    }
+    return Rcpp::List::create(Rcpp::Named("name") = names, Rcpp::Named("default") = defaults);
+    END_RCPP
+}
+
+SEXP tarnek_default_bound() {
+    BEGIN_RCPP
+    return Rcpp::wrap(std::string(tarnek::bindings::default_bound()));
     END_RCPP
 }
 
@@ -232,6 +252,8 @@ SEXP tarnek_simulation_rows(SEXP inputs_sexp, SEXP reps, SEXP seed, SEXP alpha, 
 static const R_CallMethodDef call_methods[] = {
     {"tarnek_read_argument", reinterpret_cast<DL_FUNC>(&tarnek_read_argument), 3},
     {"tarnek_read_bound", reinterpret_cast<DL_FUNC>(&tarnek_read_bound), 2},
+    {"tarnek_inputs", reinterpret_cast<DL_FUNC>(&tarnek_inputs), 0},
+    {"tarnek_default_bound", reinterpret_cast<DL_FUNC>(&tarnek_default_bound), 0},
     {"tarnek_typed_text", reinterpret_cast<DL_FUNC>(&tarnek_typed_text), 1},
     {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 1},
     {"tarnek_sample_size_rows", reinterpret_cast<DL_FUNC>(&tarnek_sample_size_rows), 6},

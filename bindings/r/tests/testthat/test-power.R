@@ -37,7 +37,8 @@ test_that("a number the prompt refuses is an error naming the argument and eleme
     list(list(n2 = 1.23456789), "^n2 \"1.23456789\": not a number"),   # nine digits with a point
     list(list(sd_sample = 4e38), "not a number that TARNEK's prompt accepts"),
     list(list(sd_population = c(1, 1, NA)), "^sd_population\\[3\\] is missing"),
-    list(list(rxz = "0.2"), "^rxz must be a number vector"))
+    list(list(rxz = "0.2"), "^rxz must be a number vector"),
+    list(list(colour = 1), "^colour is not an input \\(the inputs are r1, r2, rxz, n1, n2"))
   base <- list(r1 = .3, r2 = .1, rxz = .2, n1 = 60, n2 = 60)
   for (case in cases) {
     arguments <- modifyList(base, case[[1]])
