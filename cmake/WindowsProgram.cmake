@@ -33,8 +33,14 @@ function(tarnek_windows_program target)
     OBJECT_DEPENDS "${TARNEK_MANIFEST};${TARNEK_ICON}")
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 
-  # The debug file first, then the stripped program pointing to it by name
-  # and checksum.
+  tarnek_windows_strip(${target})
+endfunction()
+
+# In an optimised build the program is stripped, its debug information kept
+# beside it as <program>.exe.debug: the debug file first, then the stripped
+# program pointing to it by name and checksum. For tarnek.exe and the console
+# programs tarnek-plan.exe and tarnek-term.exe alike.
+function(tarnek_windows_strip target)
   if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     if(NOT CMAKE_OBJCOPY)
       message(FATAL_ERROR "objcopy not found: needed to strip ${target}")

@@ -20,3 +20,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained .exe: no libgcc, libstdc++ or winpthread DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# pkg-config (cairo for tarnek-plan) looks only into the cross-built prefixes
+# and the MinGW sysroot, and gives what a static link needs.
+set(pkg_config_dirs "")
+foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+  list(APPEND pkg_config_dirs ${prefix}/lib/pkgconfig)
+endforeach()
+list(APPEND pkg_config_dirs /usr/${mingw_triplet}/lib/pkgconfig)
+list(JOIN pkg_config_dirs ":" pkg_config_path)
+set(ENV{PKG_CONFIG_LIBDIR} "${pkg_config_path}")
+set(ENV{PKG_CONFIG_PATH} "")
+# The sysroot's own folders are the compiler's already; named again (zlib's
+# .pc file does), they would come before the C++ library's own headers.
+set(ENV{PKG_CONFIG_SYSTEM_INCLUDE_PATH} /usr/${mingw_triplet}/include)
+set(ENV{PKG_CONFIG_SYSTEM_LIBRARY_PATH} /usr/${mingw_triplet}/lib)
+set(PKG_CONFIG_ARGN --static)

@@ -10,6 +10,7 @@
 
 #include <boost/math/tools/toms748_solve.hpp>
 
+#include "design/student_t.h"
 #include "design/truncated_normal.h"
 #include "design/truncation.h"
 
@@ -33,6 +34,17 @@ std::optional<std::string> correlation_error(const char* name, double r) {
     if (r > -1.0 && r < 1.0) return std::nullopt;
     return std::string(name) + " = " + number_text(r) +
            ": a correlation must lie strictly between -1 and 1";
+}
+
+std::optional<std::string> sd_error(const char* name, double sd) {
+    if (sd > 0.0 && std::isfinite(sd)) return std::nullopt;
+    return std::string(name) + " = " + number_text(sd) + ": must be positive";
+}
+
+std::optional<std::string> reliability_error(const char* name, double reliability) {
+    if (reliability > 0.0 && reliability <= 1.0) return std::nullopt;
+    return std::string(name) + " = " + number_text(reliability) +
+           ": a reliability must lie in (0, 1]";
 }
 
 std::optional<std::string> size_error(const char* name, double n) {
@@ -113,15 +125,19 @@ SolvedGroup group_of(const Design& design, std::size_t g, double sd_within, doub
     if (restricted) {
         group.selected_mean = mean + sd_within * m.mean;
         group.selected_variance = var_w * m.variance;
+        group.selected_third = var_w * sd_within * m.third;
         group.selected_fourth = var_w * var_w * m.fourth;
+        group.selected_sixth = var_w * var_w * var_w * m.sixth;
     } else {
         group.selected_mean = mean;
         group.selected_variance = var_w;
         group.selected_fourth = 3.0 * var_w * var_w;
+        group.selected_sixth = 15.0 * var_w * var_w * var_w;
     }
     group.correlation = g == 0 ? design.r1 : design.r2;
-    group.slope = group.correlation / sd_within;
-    group.error_variance = 1.0 - group.correlation * group.correlation;
+    group.sdy = g == 0 ? design.sdy1 : design.sdy2;
+    group.slope = group.correlation * group.sdy / sd_within;
+    group.error_variance = group.sdy * group.sdy * (1.0 - group.correlation * group.correlation);
     return group;
 }
 
@@ -155,11 +171,35 @@ std::optional<std::string> design_error(const Design& design) {
     if (design.sided != 1 && design.sided != 2) {
         return "sided = " + std::to_string(design.sided) + ": the test is 1- or 2-sided";
     }
+    if (auto error = sd_error("sdy1", design.sdy1)) return error;
+    if (auto error = sd_error("sdy2", design.sdy2)) return error;
+    if (auto error = reliability_error("rel_x", design.rel_x)) return error;
+    if (auto error = reliability_error("rel_y", design.rel_y)) return error;
+    if (design.test == TestKind::welch && (design.n1 < 3.0 || design.n2 < 3.0)) {
+        return "n1, n2 = " + number_text(design.n1) + ", " + number_text(design.n2) +
+               ": the Welch test needs at least 3 cases in each group";
+    }
     return std::nullopt;
 }
 
-DesignSolution solve_design(const Design& design) {
-    if (auto error = design_error(design)) return {std::nullopt, std::move(*error)};
+Design observed_design(const Design& design) {
+    Design observed = design;
+    const double attenuation = std::sqrt(design.rel_x * design.rel_y);
+    observed.r1 = design.r1 * attenuation;
+    observed.r2 = design.r2 * attenuation;
+    observed.rel_x = 1.0;
+    observed.rel_y = 1.0;
+    return observed;
+}
+
+DesignSolution solve_design(const Design& inputs) {
+    if (auto error = design_error(inputs)) return {std::nullopt, std::move(*error)};
+    const Design design = observed_design(inputs);
+    const double tail = design.sided == 2 ? design.alpha / 2.0 : design.alpha;
+    if (!std::isfinite(t_quantile_upper(design.n1 + design.n2 - 4.0, tail))) {
+        return {std::nullopt,
+                "alpha = " + number_text(design.alpha) + ": no critical value of t at that level"};
+    }
     const double n_total = design.n1 + design.n2;
     const double p1 = design.n1 / n_total;
     const double p2 = design.n2 / n_total;

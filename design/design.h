@@ -6,10 +6,15 @@
 // < 1 only cases with |X| <= c are kept (direct range restriction on the
 // complete sample), d and c being solved so that the selected sample of fixed
 // composition has SD(X) = sd_sample and corr(X, Z) = rxz;
-// Y = r_g (X - mu_g) / sigma_w + sqrt(1 - r_g^2) e within group g; the test
-// is the t test of the X Z coefficient of Y ~ X + Z + X Z with N - 4 degrees
-// of freedom at level alpha, two-sided or one-sided in the direction of
-// r2 - r1.
+// Y = sdy_g (r_g (X - mu_g) / sigma_w + sqrt(1 - r_g^2) e) within group g
+// (slope beta_g = r_g sdy_g / sigma_w, error variance sdy_g^2 (1 - r_g^2));
+// the test, at level alpha, two-sided or one-sided in the direction of
+// beta_2 - beta_1, is the t test of the X Z coefficient of Y ~ X + Z + X Z
+// with N - 4 degrees of freedom (pooled) or the Welch test of b_2 - b_1.
+// With reliabilities rel_x, rel_y < 1, r_g are true-score correlations and
+// the observed scores make the same design with r_g sqrt(rel_x rel_y)
+// (observed_design); sd_sample, sd_population, rxz and sdy_g describe the
+// observed scores, and selection acts on the observed X.
 //
 // Use: design_error(design) refuses inputs out of range; solve_design(design)
 // gives the SolvedDesign (or why no design meets the inputs); design_power
@@ -24,6 +29,12 @@
 
 namespace tarnek::design {
 
+// The test of the moderator: the X Z coefficient of the least-squares fit
+// with its pooled residual variance, or the slope difference with each
+// group's own error variance and Welch-Satterthwaite degrees of freedom,
+// t = (b2 - b1) / sqrt(s1^2 / S1 + s2^2 / S2).
+enum class TestKind { pooled, welch };
+
 // The inputs of a plan, as plain doubles.
 struct Design {
     double r1 = 0.0;   // within-group correlation of X and Y in group 1, before selection
@@ -34,13 +45,26 @@ struct Design {
     double sd_sample = 1.0;      // SD of X in the selected complete sample
     double sd_population = 1.0;  // SD of X in the population, before selection
     double alpha = 0.05;         // level of the test, 0 < alpha < 1
-    int sided = 2;               // 2: two-sided; 1: one-sided in the direction of r2 - r1
+    int sided = 2;               // 2: two-sided; 1: one-sided in the direction of beta2 - beta1
+    double sdy1 = 1.0;           // SD of Y within group 1 before selection, > 0
+    double sdy2 = 1.0;           // the same in group 2
+    double rel_x = 1.0;          // within-group reliability of X, in (0, 1]
+    double rel_y = 1.0;          // within-group reliability of Y, in (0, 1]
+    TestKind test = TestKind::pooled;
 };
+
+// The same design in observed scores: r_g sqrt(rel_x rel_y), reliabilities 1.
+// Classical test theory with normal errors makes the observed X and Y jointly
+// normal within each group with that correlation, so selection on observed X
+// and the test see exactly this design.
+Design observed_design(const Design& design);
 
 // Why the inputs are out of range, naming them, or nothing: every correlation
 // strictly between -1 and 1, whole group sizes from 2 to 10^9 with N >= 5,
 // a positive sd_population, 0 < u = sd_sample / sd_population <= 1 (range
-// enhancement is not part of the design), 0 < alpha < 1, sided 1 or 2.
+// enhancement is not part of the design), 0 < alpha < 1, sided 1 or 2,
+// positive sdy, reliabilities in (0, 1], and for the Welch test groups of at
+// least 3 (each group's error variance needs a degree of freedom).
 std::optional<std::string> design_error(const Design& design);
 
 // One group of the solved design.
@@ -52,17 +76,21 @@ struct SolvedGroup {
     // [-inf, +inf] without restriction.
     double low = 0.0;
     double high = 0.0;
-    // X within the group after selection: mean, variance, fourth central moment.
+    // X within the group after selection: mean, variance, third, fourth and
+    // sixth central moments.
     double selected_mean = 0.0;
     double selected_variance = 0.0;
+    double selected_third = 0.0;
     double selected_fourth = 0.0;
-    double correlation = 0.0;     // r_g
-    double slope = 0.0;           // beta_g = r_g / sigma_w: Y on X within the group
-    double error_variance = 0.0;  // 1 - r_g^2
+    double selected_sixth = 0.0;
+    double correlation = 0.0;     // r_g of the observed scores
+    double sdy = 1.0;             // sdy_g
+    double slope = 0.0;           // beta_g = r_g sdy_g / sigma_w: Y on X within the group
+    double error_variance = 0.0;  // sdy_g^2 (1 - r_g^2)
 };
 
 struct SolvedDesign {
-    Design design;
+    Design design;            // in observed scores (observed_design of the inputs)
     double sd_within = 1.0;   // sigma_w
     double mean_gap = 0.0;    // d = mu_2 - mu_1
     double truncation = 0.0;  // c, in X's units; +inf without restriction

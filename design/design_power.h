@@ -18,23 +18,32 @@
 // sigma_2^2 (1 - F) (the second term for the two-sided test). Each of the
 // four expectations is a Gauss rule for its distribution.
 //
+// The Welch test takes the two chi-squares one by one, since its critical
+// value depends on their ratio (WelchCritical).
+//
 // Without restriction S_g = sigma_w^2 chi^2(n_g - 1) exactly. Under
 // truncation S_g is not closed form; it is taken as the gamma distribution
-// with S_g's exact mean and variance, (n - 1) v and
-// (n - 1) ((n - 1) mu_4 - (n - 3) v^2) / n from the truncated normal's
-// variance v and fourth central moment mu_4.
+// with S_g's exact mean and variance, tilted to S_g's exact third cumulant
+// (sum_of_squares_rule in the source gives the formulas).
 //
-// Error bound: the quadrature is converged to below 1e-6 for every design
-// with N <= 10^6 (checked against rules of twice the nodes); without
-// restriction that is the whole error. With restriction the moment-matched
-// S_g adds at most 3e-4 (measured against the conditional expectation over
-// simulated S_g for groups of 4 to 2000 cases at u down to .05); see
-// README.md for the table against simulation. With equal error variances and
-// equal slopes the power is alpha exactly (the t statistic is then t(N - 4)
-// whatever X is) and returned as such.
+// Error bound (README.md, "The design", has the validation table): the
+// quadrature is converged to 2e-5 for every design and to 1e-6 for groups of
+// 4 or more (rules of twice the nodes agree); without restriction that is
+// the whole error. Under restriction the moment-matched S_g adds up to about
+// 1.5e-4 for groups of 3 or more and 6e-4 for groups of 2 (measured against
+// the conditional expectation over simulated S_g, 10^5 replications, for
+// groups of 2 to 150 at u = .05 to .6). With equal error variances and equal
+// slopes the pooled test's power is alpha exactly (its t is then t(N - 4)
+// whatever X is) and returned as such. No exception
+// leaves these functions; a failure of Boost's t quantile gives NaN.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "design/design.h"
+#include "design/gauss_rule.h"
+#include "design/welch_critical.h"
 
 namespace tarnek::design {
 
@@ -50,7 +59,44 @@ struct PowerRules {
 };
 double design_power(const SolvedDesign& design, const PowerRules& rules);
 
-// The upper `tail` point of Student's t with `df` degrees of freedom.
-double t_quantile_upper(double df, double tail);
+// The power given X, through the two groups' sums of squares S_1, S_2 (the
+// two inner expectations above); design_power is its expectation over S_1
+// and S_2. For checking that expectation against simulated S_g.
+class ConditionalPower {
+public:
+    explicit ConditionalPower(const SolvedDesign& design, const PowerRules& rules = {});
+    double operator()(double s1, double s2) const;
+
+private:
+    double welch(double s1, double s2) const;
+
+    double delta_ = 0.0;
+    double var1_ = 1.0;
+    double var2_ = 1.0;
+    bool two_sided_ = true;
+    double df_ = 1.0;
+    double t_crit_ = 0.0;
+    std::vector<double> q_weight_;
+    std::vector<double> root_q_;  // sqrt of the chi-square's nodes
+    GaussRule lambda_;            // the pooled error variance over F
+    bool welch_ = false;
+    WelchCritical critical_;
+    std::array<GaussRule, 2> chi_;  // the Welch test: sigma_g^2 chi^2(n_g - 2) / (n_g - 2)
+};
+
+// The test's real size: its rejection rate on the same design with the
+// slopes made equal (beta_2 = beta_1; error variances and X kept), exact as
+// the power. alpha for the pooled test with equal error variances.
+double design_size(const SolvedDesign& design);
+
+// Effect sizes of the selected sample: beta_2 - beta_1, and Cohen's f^2 of
+// the X Z term, (beta_2 - beta_1)^2 / (sigmabar^2 (1 / (p1 v1) + 1 / (p2 v2)))
+// with sigmabar^2 = p1 sigma_1^2 + p2 sigma_2^2 and v_g the within-group
+// variance of X after selection; N f^2 is then the test's noncentrality.
+struct EffectSize {
+    double slope_difference = 0.0;
+    double f2 = 0.0;
+};
+EffectSize effect_size(const SolvedDesign& design);
 
 }  // namespace tarnek::design

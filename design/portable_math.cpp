@@ -77,4 +77,13 @@ double portable_log(double x) {
     return ed * ln2_high + (log_m + ed * ln2_low);
 }
 
+double portable_cos(double x) {
+    // 1 - x^2 / 2! (1 - x^2 / (3 4) (1 - ...)) to x^44 / 44!, whose first
+    // omitted term is below 2^-60 for |x| <= pi.
+    const double x2 = x * x;
+    double sum = 1.0;
+    for (int k = 22; k >= 1; --k) sum = 1.0 - x2 / static_cast<double>((2 * k - 1) * (2 * k)) * sum;
+    return sum;
+}
+
 }  // namespace tarnek::design

@@ -16,4 +16,7 @@ double portable_exp(double t);
 // The natural logarithm of x > 0 (finite, normal or subnormal).
 double portable_log(double x);
 
+// cos x for |x| <= pi, by its Taylor series.
+double portable_cos(double x);
+
 }  // namespace tarnek::design

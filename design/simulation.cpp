@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "design/design_power.h"
 #include "design/portable_math.h"
+#include "design/student_t.h"
 #include "design/truncated_normal.h"
 
 namespace tarnek::design {
@@ -116,31 +116,41 @@ SimulationPlan make_simulation_plan(const SolvedDesign& design) {
         GroupPlan& group = plan.group[g];
         group = window_plan(solved.low, solved.high);
         group.n = solved.n;
-        group.slope = solved.correlation;
-        group.noise = std::sqrt(1.0 - solved.correlation * solved.correlation);
+        group.slope = solved.sdy * solved.correlation;
+        group.noise = solved.sdy * std::sqrt(1.0 - solved.correlation * solved.correlation);
     }
     plan.sd_within = design.sd_within;
     const double n_total = design.design.n1 + design.design.n2;
     plan.two_sided = design.design.sided != 1;
     const double alpha = design.design.alpha;
-    plan.t_critical = t_quantile_upper(n_total - 4.0, plan.two_sided ? alpha / 2.0 : alpha);
+    const double tail = plan.two_sided ? alpha / 2.0 : alpha;
+    plan.t_critical = t_quantile_upper(n_total - 4.0, tail);
+    plan.test = design.design.test;
+    if (plan.test == TestKind::welch)
+        plan.welch = WelchCritical(design.design.n1, design.design.n2, tail);
     plan.direction = design.group[1].slope < design.group[0].slope ? -1.0 : 1.0;
     return plan;
 }
 
+namespace {
+
+struct Line {
+    double slope;
+    double sxx;
+    double sse;
+};
+
+Line fit(const GroupSums& s) {
+    const double sxx = s.xx - s.x * s.x / s.count;
+    const double sxy = s.xy - s.x * s.y / s.count;
+    const double syy = s.yy - s.y * s.y / s.count;
+    const double slope = sxy / sxx;
+    return Line{slope, sxx, syy - slope * sxy};
+}
+
+}  // namespace
+
 double interaction_t(const GroupSums& group1, const GroupSums& group2) {
-    struct Line {
-        double slope;
-        double sxx;
-        double sse;
-    };
-    const auto fit = [](const GroupSums& s) {
-        const double sxx = s.xx - s.x * s.x / s.count;
-        const double sxy = s.xy - s.x * s.y / s.count;
-        const double syy = s.yy - s.y * s.y / s.count;
-        const double slope = sxy / sxx;
-        return Line{slope, sxx, syy - slope * sxy};
-    };
     const Line line1 = fit(group1);
     const Line line2 = fit(group2);
     const double residual_variance = (line1.sse + line2.sse) / (group1.count + group2.count - 4.0);
@@ -148,14 +158,30 @@ double interaction_t(const GroupSums& group1, const GroupSums& group2) {
     return (line2.slope - line1.slope) / std::sqrt(variance);
 }
 
+WelchStatistic welch_statistic(const GroupSums& group1, const GroupSums& group2) {
+    const Line line1 = fit(group1);
+    const Line line2 = fit(group2);
+    const double a1 = line1.sse / (group1.count - 2.0) / line1.sxx;
+    const double a2 = line2.sse / (group2.count - 2.0) / line2.sxx;
+    return {(line2.slope - line1.slope) / std::sqrt(a1 + a2), a1 / (a1 + a2)};
+}
+
 bool replication_rejects(const SimulationPlan& plan, std::uint64_t seed, std::uint64_t index) {
     const ZigguratTables& tables = ziggurat_tables();
     Xoshiro256 random = replication_stream(seed, index);
     const GroupSums group1 = sum_group(random, tables, plan, false);
     const GroupSums group2 = sum_group(random, tables, plan, true);
-    const double t = interaction_t(group1, group2);
-    if (plan.two_sided) return std::fabs(t) > plan.t_critical;
-    return plan.direction * t > plan.t_critical;
+    double t = 0.0;
+    double critical = plan.t_critical;
+    if (plan.test == TestKind::welch) {
+        const WelchStatistic welch = welch_statistic(group1, group2);
+        t = welch.t;
+        critical = plan.welch(welch.share);
+    } else {
+        t = interaction_t(group1, group2);
+    }
+    if (plan.two_sided) return std::fabs(t) > critical;
+    return plan.direction * t > critical;
 }
 
 SimulationCounts run_simulation(const SimulationPlan& plan, std::uint64_t seed,

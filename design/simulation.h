@@ -4,9 +4,9 @@
 //
 // Each group's cases are drawn from its normal cut to the selection window,
 // in the group's standard units z = (X - mu_g) / sigma_w, until the group is
-// full; Y = r_g z + sqrt(1 - r_g^2) e. Each replication fits
+// full; Y = sdy_g (r_g z + sqrt(1 - r_g^2) e). Each replication fits
 // Y ~ X + Z + X Z by least squares and tests the X Z coefficient with
-// N - 4 degrees of freedom.
+// N - 4 degrees of freedom, or b_2 - b_1 by the Welch test.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "design/design.h"
 #include "design/normal_variate.h"
 #include "design/random_stream.h"
+#include "design/welch_critical.h"
 
 namespace tarnek::design {
 
@@ -47,8 +48,8 @@ struct GroupPlan {
     double nearest = 0.0;  // for uniform
     double rate = 0.0;     // for exponential_tail
     bool mirror = false;   // exponential_tail on a window left of 0
-    double slope = 0.0;    // r_g
-    double noise = 1.0;    // sqrt(1 - r_g^2)
+    double slope = 0.0;    // sdy_g r_g
+    double noise = 1.0;    // sdy_g sqrt(1 - r_g^2)
 };
 
 // Everything a replication needs, worked out once from a solved design.
@@ -56,10 +57,14 @@ struct SimulationPlan {
     std::array<GroupPlan, 2> group;
     double sd_within = 1.0;  // sigma_w
     // The critical value: the upper alpha / 2 (two-sided) or alpha
-    // (one-sided) point of t with N - 4 df.
+    // (one-sided) point of t with N - 4 df; for the Welch test, of t with
+    // the replication's own degrees of freedom.
     double t_critical = 0.0;
+    TestKind test = TestKind::pooled;
+    WelchCritical welch;
     bool two_sided = true;
-    // One-sided: +1 rejects for t > t_critical, -1 for t < -t_critical.
+    // One-sided: +1 rejects for t > t_critical, -1 for t < -t_critical: the
+    // direction of beta_2 - beta_1.
     double direction = 1.0;
 };
 
@@ -69,7 +74,7 @@ SimulationPlan make_simulation_plan(const SolvedDesign& design);
 // The cases of a group come in batches of up to `case_batch`: first the
 // standard scores of the batch's cases, each drawn from the group's window,
 // then their errors. Case k of the batch then has
-// X - mu_g = sd_within * standard[k] and Y = r_g * standard[k] + sqrt(1 - r_g^2) * error[k].
+// X - mu_g = sd_within * standard[k] and Y = slope * standard[k] + noise * error[k].
 inline constexpr std::size_t case_batch = 256;
 
 // Below this truncation point a symmetric window is drawn by uniform
@@ -187,6 +192,15 @@ struct GroupSums {
 // within a group by a constant moves only the Z coefficient, so the sums may
 // be taken about any point of each group.
 double interaction_t(const GroupSums& group1, const GroupSums& group2);
+
+// The Welch statistic of b_2 - b_1, t = (b_2 - b_1) / sqrt(a_1 + a_2) with
+// a_g = s_g^2 / Sxx_g and s_g^2 = SSE_g / (n_g - 2), and its a_1 / (a_1 + a_2),
+// from which WelchCritical gives the critical value.
+struct WelchStatistic {
+    double t = 0.0;
+    double share = 0.0;
+};
+WelchStatistic welch_statistic(const GroupSums& group1, const GroupSums& group2);
 
 // Whether replication `index` under `seed` rejects the null hypothesis.
 bool replication_rejects(const SimulationPlan& plan, std::uint64_t seed, std::uint64_t index);

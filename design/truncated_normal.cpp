@@ -82,17 +82,19 @@ TruncatedMoments truncated_moments(double low, double high) {
     }
     m.mass_over_density = mass;
     m.mean = first / mass;
-    double second = 0.0, third = 0.0, fourth = 0.0;
+    double second = 0.0, third = 0.0, fourth = 0.0, sixth = 0.0;
     for (const Point& p : points) {
         const double e = p.x - m.mean;
         const double e2 = e * e;
         second = second + p.weight * e2;
         third = third + p.weight * e2 * e;
         fourth = fourth + p.weight * e2 * e2;
+        sixth = sixth + p.weight * e2 * e2 * e2;
     }
     m.variance = second / mass;
     m.third = third / mass;
     m.fourth = fourth / mass;
+    m.sixth = sixth / mass;
     return m;
 }
 

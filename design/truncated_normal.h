@@ -21,6 +21,7 @@ struct TruncatedMoments {
     double variance = 0.0;
     double third = 0.0;   // third central moment
     double fourth = 0.0;  // fourth central moment
+    double sixth = 0.0;   // sixth central moment
 };
 
 // For low < high; either may be infinite.

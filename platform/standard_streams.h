@@ -1,7 +1,6 @@
 // What a command-line program asks of the system about its surroundings: whether
 // its error stream is a terminal (to show progress only to a person) and how
-// many processors it may run on (to size its worker pool). Linux only for now:
-// the programs that use it are built on Linux.
+// many processors it may run on (to size its worker pool).
 #pragma once
 
 namespace tarnek::platform {

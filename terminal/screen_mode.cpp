@@ -221,6 +221,8 @@ void serve_dialog() {
 
 }  // namespace
 
+bool screen_mode_built() { return true; }
+
 void run_screen_mode(ProgramRoutine program) {
     // Glyphs as UTF-8 where the terminal's locale has it; set while this is
     // still the only thread.

@@ -18,4 +18,8 @@ namespace tarnek {
 // terminal.
 [[noreturn]] void run_screen_mode(ProgramRoutine program);
 
+// False where full-screen mode is not built (Windows: no curses there), so
+// that run_screen_mode says so and runs line mode.
+bool screen_mode_built();
+
 }  // namespace tarnek

@@ -17,6 +17,9 @@ constexpr std::string_view usage =
     "TARNEK in a terminal: the 80 x 25 page in full-screen mode, or plain lines\n"
     "with --plain (also when standard input or output is not a terminal).\n";
 
+constexpr const char* line_mode_only =
+    "This build has no full-screen mode: it always runs in line mode.\n";
+
 enum class Mode { screen, plain };
 
 Mode mode_from(int argc, char** argv) {
@@ -27,6 +30,7 @@ Mode mode_from(int argc, char** argv) {
             mode = Mode::plain;
         } else if (argument == "--help") {
             std::fwrite(usage.data(), 1, usage.size(), stdout);
+            if (!screen_mode_built()) std::fputs(line_mode_only, stdout);
             platform::end_process(0);
         } else if (argument == "--version") {
             std::puts("tarnek-term " TARNEK_VERSION);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "design/design_power.h"
@@ -113,6 +115,11 @@ TEST(DesignCheck, RefusesInputsOutOfRange) {
         {{0.1, 0.2, 0.0, 50, 50, 1, 1, 1.0, 2}, "alpha"},
         {{0.1, 0.2, 0.0, 50, 50, 1, 1, 0.0, 2}, "alpha"},
         {{0.1, 0.2, 0.0, 50, 50, 1, 1, 0.05, 3}, "sided"},
+        {{0.1, 0.2, 0.0, 50, 50, 1, 1, 0.05, 2, 0.0}, "sdy1"},
+        {{0.1, 0.2, 0.0, 50, 50, 1, 1, 0.05, 2, 1.0, -2.0}, "sdy2"},
+        {{0.1, 0.2, 0.0, 50, 50, 1, 1, 0.05, 2, 1.0, 1.0, 0.0}, "rel_x"},
+        {{0.1, 0.2, 0.0, 50, 50, 1, 1, 0.05, 2, 1.0, 1.0, 1.0, 1.5}, "rel_y"},
+        {{0.1, 0.2, 0.0, 2, 50, 1, 1, 0.05, 2, 1.0, 1.0, 1.0, 1.0, TestKind::welch}, "Welch"},
     };
     for (const Row& row : rows) {
         const auto error = design_error(row.design);
@@ -123,6 +130,9 @@ TEST(DesignCheck, RefusesInputsOutOfRange) {
         EXPECT_EQ(solution.error, *error);
     }
     EXPECT_FALSE(design_error({-0.99, 0.99, 0.5, 2, 3, 0.01, 1, 0.5, 1}).has_value());
+    EXPECT_FALSE(
+        design_error({0.1, 0.2, 0, 3, 3, 1, 1, 0.05, 2, 1e-3, 50, 1e-3, 1, TestKind::welch})
+            .has_value());
 }
 
 // Without restriction, or without a group difference in X, the design is
@@ -211,6 +221,143 @@ TEST(DesignPower, AgreesWithTheSimulation) {
             << d.r1 << "/" << d.r2 << " rxz " << d.rxz << " n " << d.n1 << "+" << d.n2 << " u "
             << d.sd_sample / d.sd_population << " alpha " << d.alpha << " sided " << d.sided;
     }
+}
+
+// Unequal error variances (sdy), both tests, one- and two-sided: the exact
+// power against the simulation, 20,000 replications, 4 standard errors.
+// The first rows are the methodologist's check (n 150/50, equal slopes,
+// error SDs 1 and 2: pooled about .153, Welch .05, reversed pairing .009).
+TEST(DesignPower, UnequalErrorVariancesAndTheWelchTest) {
+    const TestKind pooled = TestKind::pooled;
+    const TestKind welch = TestKind::welch;
+    const Design designs[] = {
+        {0.0, 0.0, 0.0, 150, 50, 1, 1, 0.05, 2, 1.0, 2.0, 1, 1, pooled},
+        {0.0, 0.0, 0.0, 150, 50, 1, 1, 0.05, 2, 1.0, 2.0, 1, 1, welch},
+        {0.0, 0.0, 0.0, 150, 50, 1, 1, 0.05, 2, 2.0, 1.0, 1, 1, pooled},
+        {0.2, 0.5, 0.3, 40, 20, 0.6, 1, 0.05, 2, 1.0, 1.8, 1, 1, welch},
+        {0.2, 0.5, 0.3, 40, 20, 0.6, 1, 0.05, 1, 1.0, 1.8, 1, 1, pooled},
+        {0.5, 0.2, -0.4, 8, 12, 0.9, 1, 0.1, 1, 0.6, 1.5, 1, 1, welch},
+        {0.3, 0.4, 0.2, 30, 90, 0.3, 1, 0.01, 2, 2.0, 0.5, 1, 1, welch},
+    };
+    const double expected_size[] = {0.153, 0.05, 0.009};
+    constexpr std::uint64_t reps = 20'000;
+    for (std::size_t i = 0; i < std::size(designs); ++i) {
+        const Design& d = designs[i];
+        const SolvedDesign solved = *solve_design(d).solved;
+        const double exact = design_power(solved);
+        if (i < std::size(expected_size)) {
+            EXPECT_NEAR(exact, expected_size[i], 0.003) << i;
+        }
+        const SimulationCounts counts = run_simulation(make_simulation_plan(solved), 23, reps, 4);
+        const double simulated = static_cast<double>(counts.rejections) / reps;
+        EXPECT_NEAR(simulated, exact, 4.0 * std::sqrt(exact * (1.0 - exact) / reps)) << "row " << i;
+    }
+}
+
+// The size: the rejection rate with the slopes made equal and the error
+// variances and X kept, against a simulation whose group 2 takes group 1's
+// slope.
+TEST(DesignPower, SizeAgreesWithTheSimulationOfEqualSlopes) {
+    const Design designs[] = {
+        {0.2, 0.5, 0.3, 40, 20, 0.6, 1, 0.05, 2, 1.0, 1.8, 1, 1, TestKind::pooled},
+        {0.2, 0.5, 0.3, 40, 20, 0.6, 1, 0.05, 2, 1.0, 1.8, 1, 1, TestKind::welch},
+        {0.1, 0.6, -0.5, 12, 30, 0.3, 1, 0.1, 1, 2.5, 1.0, 1, 1, TestKind::pooled},
+    };
+    constexpr std::uint64_t reps = 20'000;
+    for (const Design& d : designs) {
+        const SolvedDesign solved = *solve_design(d).solved;
+        const double size = design_size(solved);
+        SimulationPlan plan = make_simulation_plan(solved);
+        // The slope of Y on the standard score z is sigma_w beta_g.
+        plan.group[1].slope = plan.group[0].slope;
+        const SimulationCounts counts = run_simulation(plan, 29, reps, 4);
+        const double simulated = static_cast<double>(counts.rejections) / reps;
+        EXPECT_NEAR(simulated, size, 4.0 * std::sqrt(size * (1.0 - size) / reps))
+            << "test " << static_cast<int>(d.test);
+    }
+    // Equal error variances: the pooled test is exact.
+    EXPECT_EQ(design_size(*solve_design({0.3, -0.3, 0.2, 20, 60, 0.6, 1, 0.01, 2, 1, 1}).solved),
+              0.01);
+}
+
+// Reliability is the attenuated design exactly: the same solved design and
+// power, bit for bit, as the design with r_g sqrt(rel_x rel_y).
+TEST(Reliability, IsTheAttenuatedDesignToTheBit) {
+    const Design with{0.3, 0.5, 0.2, 328, 328, 0.8, 1, 0.05, 2, 1, 1.2, 0.8, 0.7};
+    Design attenuated = with;
+    attenuated.rel_x = 1.0;
+    attenuated.rel_y = 1.0;
+    attenuated.r1 = 0.3 * std::sqrt(0.8 * 0.7);
+    attenuated.r2 = 0.5 * std::sqrt(0.8 * 0.7);
+    const SolvedDesign a = *solve_design(with).solved;
+    const SolvedDesign b = *solve_design(attenuated).solved;
+    EXPECT_EQ(a.group[0].slope, b.group[0].slope);
+    EXPECT_EQ(a.group[1].error_variance, b.group[1].error_variance);
+    EXPECT_EQ(design_power(a), design_power(b));
+    // The methodologist's check: .8 for both takes .3/.5 at 328 + 328 from
+    // about .796 to about .578.
+    EXPECT_NEAR(
+        design_power(*solve_design({0.3, 0.5, 0, 328, 328, 1, 1, 0.05, 2, 1, 1, 0.8, 0.8}).solved),
+        0.578, 0.003);
+}
+
+// The attenuated design's power against a simulation from true scores plus
+// error: within group g the standard true scores correlate r_g, observed
+// X = mu_g + sigma_w (sqrt(rel_x) T_x + sqrt(1 - rel_x) E_x) and
+// Y = sdy_g (sqrt(rel_y) T_y + sqrt(1 - rel_y) E_y), selection keeps
+// |X| <= c, and the pooled t test runs on the observed scores.
+TEST(Reliability, AgreesWithASimulationFromTrueScoresPlusError) {
+    const Design design{0.3, 0.7, 0.3, 40, 60, 0.7, 1, 0.05, 2, 1.0, 1.5, 0.8, 0.7};
+    const SolvedDesign solved = *solve_design(design).solved;
+    const double exact = design_power(solved);
+    std::mt19937_64 random(31);
+    std::normal_distribution<double> normal;
+    constexpr int reps = 10'000;
+    int rejections = 0;
+    const double r[2] = {design.r1, design.r2};
+    const double sdy[2] = {design.sdy1, design.sdy2};
+    const int n[2] = {40, 60};
+    for (int rep = 0; rep < reps; ++rep) {
+        GroupSums sums[2];
+        for (std::size_t g = 0; g < 2; ++g) {
+            while (sums[g].count < n[g]) {
+                const double tx = normal(random);
+                const double ty = r[g] * tx + std::sqrt(1 - r[g] * r[g]) * normal(random);
+                const double x = solved.group[g].mean +
+                                 solved.sd_within * (std::sqrt(design.rel_x) * tx +
+                                                     std::sqrt(1 - design.rel_x) * normal(random));
+                const double y = sdy[g] * (std::sqrt(design.rel_y) * ty +
+                                           std::sqrt(1 - design.rel_y) * normal(random));
+                if (std::fabs(x) <= solved.truncation) sums[g].add(x, y);
+            }
+        }
+        rejections += std::fabs(interaction_t(sums[0], sums[1])) > 1.9850984 ? 1 : 0;  // t(96)
+    }
+    const double simulated = static_cast<double>(rejections) / reps;
+    EXPECT_NEAR(simulated, exact, 4.0 * std::sqrt(exact * (1.0 - exact) / reps));
+}
+
+// f^2 by hand: (beta2 - beta1)^2 / (sigmabar^2 (1 / (p1 v1) + 1 / (p2 v2))).
+TEST(EffectSize, CohensFSquaredByHand) {
+    // sigma_w = 1, beta .3 and .5, sigmabar^2 = (.91 + .75) / 2, v = 1:
+    // .04 / (.83 * 4).
+    const EffectSize equal = effect_size(*solve_design({0.3, 0.5, 0, 100, 100, 1, 1}).solved);
+    EXPECT_NEAR(equal.slope_difference, 0.2, 1e-15);
+    EXPECT_NEAR(equal.f2, 0.04 / 3.32, 1e-15);
+    // sigma_w = 2, beta .2 and .3, error variances 3.84 and .64, shares .3
+    // and .7, v = 4: .01 / (1.6 (1 / 1.2 + 1 / 2.8)).
+    const EffectSize unequal =
+        effect_size(*solve_design({0.2, 0.6, 0, 30, 70, 2, 2, 0.05, 2, 2.0, 1.0}).solved);
+    EXPECT_NEAR(unequal.slope_difference, 0.1, 1e-15);
+    EXPECT_NEAR(unequal.f2, 0.01 / (1.6 * (1.0 / 1.2 + 1.0 / 2.8)), 1e-15);
+    // Under restriction v is the selected variance: N f^2 is the
+    // noncentrality, so a large design's power is that of the normal test.
+    const SolvedDesign big = *solve_design({0.2, 0.3, 0.4, 20'000, 30'000, 0.6, 1}).solved;
+    const double lambda = 50'000 * effect_size(big).f2;
+    const double z = 1.959963984540054;
+    const double normal_power = 0.5 * std::erfc((z - std::sqrt(lambda)) / std::sqrt(2.0)) +
+                                0.5 * std::erfc((z + std::sqrt(lambda)) / std::sqrt(2.0));
+    EXPECT_NEAR(design_power(big), normal_power, 2e-3);
 }
 
 }  // namespace

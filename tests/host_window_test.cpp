@@ -51,6 +51,23 @@ TEST(HostWindow, FirstPictureShowsWhatWasPrintedBeforeTheWindowExisted) {
     EXPECT_EQ(first.last.row_attributes(2)[0], 0x07);
 }
 
+// A close request sent the moment the window appears reaches the host while
+// it is still setting the window up, before its watch for close requests is
+// in place; it must end the process as any other close does. Several starts,
+// since the moment varies from one to the next.
+TEST(HostWindow, CloseRequestTheMomentTheWindowAppearsExitsWithZero) {
+    WindowHarness harness;
+    ASSERT_TRUE(harness.ok());
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        auto process = harness.launch(probe, {});
+        const auto window = harness.program_window();
+        ASSERT_TRUE(window.has_value());
+        harness.send_close_request(*window);
+        EXPECT_EQ(process->wait_for_exit(exit_timeout), 0);
+    }
+}
+
 TEST(HostWindow, CloseButtonAltF4CtrlBreakAndTheProgramsEndExitWithZero) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());

@@ -127,6 +127,11 @@ TEST(InteractionTest, MatchesTheFullRegression) {
     for (int i = 0; i < 6; ++i) group1.add(x1[i], y1[i]);
     for (int i = 0; i < 5; ++i) group2.add(x2[i], y2[i]);
     EXPECT_NEAR(interaction_t(group1, group2), 0.28106648288830705, 1e-12);
+    // The Welch statistic and its variance share, by exact rational
+    // arithmetic in an independent script.
+    const WelchStatistic welch = welch_statistic(group1, group2);
+    EXPECT_NEAR(welch.t, 0.23979066899065432, 1e-12);
+    EXPECT_NEAR(welch.share, 0.091255108988576, 1e-12);
 
     // The critical value: Student's t upper 2.5 % point with 10 df, and
     // the upper 5 % point one-sided.

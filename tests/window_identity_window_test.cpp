@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +29,22 @@ std::string hex_id(WindowId window) {
     return text.str();
 }
 
+// Starts TARNEK and waits until it asks for the first value: by then the
+// window has its identity and the close button is TARNEK's.
+std::optional<WindowId> start(WindowHarness& harness, std::unique_ptr<ChildProcess>& process) {
+    process = harness.launch(tarnek);
+    const auto window = harness.program_window();
+    if (!window) return std::nullopt;
+    const auto screen = harness.wait_for_screen(*window, [](const ScreenImage& image) {
+        return image.row_text(24) == "                 for GROUP 1?";
+    });
+    if (!screen.found) {
+        ADD_FAILURE() << "the window shows:\n" << screen.last.text();
+        return std::nullopt;
+    }
+    return window;
+}
+
 ProgramRun xprop(const WindowHarness& harness, WindowId window, const std::string& property) {
     return run_program("/usr/bin/xprop", {"-id", hex_id(window), property},
                        {"DISPLAY=" + harness.display_name()});
@@ -37,8 +55,8 @@ TEST(WindowIdentityWindow, ClassAndIconAreSetAndTheTitleStaysUntitled) {
         SCOPED_TRACE(manager == WindowManager::none ? "no window manager" : "openbox");
         WindowHarness harness(manager);
         ASSERT_TRUE(harness.ok());
-        auto process = harness.launch(tarnek);
-        const auto window = harness.program_window();
+        std::unique_ptr<ChildProcess> process;
+        const auto window = start(harness, process);
         ASSERT_TRUE(window.has_value());
         EXPECT_EQ(harness.window_title(*window), "Untitled");
 
@@ -64,8 +82,8 @@ TEST(WindowIdentityWindow, ClassAndIconAreSetAndTheTitleStaysUntitled) {
 TEST(WindowIdentityWindow, EveryIconPictureIsTheInstalledIconOfItsSize) {
     WindowHarness harness;
     ASSERT_TRUE(harness.ok());
-    auto process = harness.launch(tarnek);
-    const auto window = harness.program_window();
+    std::unique_ptr<ChildProcess> process;
+    const auto window = start(harness, process);
     ASSERT_TRUE(window.has_value());
     const std::vector<unsigned long> icon = harness.cardinal_property(*window, "_NET_WM_ICON");
     std::set<int> sizes;

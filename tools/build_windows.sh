@@ -25,7 +25,8 @@ log() { printf '[build_windows] %s\n' "$*"; }
 . "$root/tools/common.sh"
 
 install_missing_packages() {
-    install_missing g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest
+    install_missing g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest \
+        pkg-config libcli11-dev
 }
 
 # apt-get with lists, cache and source list of its own under $deps/apt.
@@ -102,6 +103,111 @@ build_glew() {
     cp "$source"/include/GL/*.h "$prefix/include/GL/"
 }
 
+# Unpacks Debian's source package $1 like fetch_source, or, where the archive
+# gives only its upstream tarball (the Debian part of the source package is
+# not served everywhere), that tarball as it is; prints the folder.
+fetch_source_or_orig() {
+    local package=$1 folder
+    folder=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" 2>/dev/null | head -n 1)
+    if [[ -z $folder ]]; then
+        folder=$(fetch_source "$package" 2>/dev/null) || folder=
+    fi
+    if [[ -z $folder ]]; then
+        local orig
+        orig=$(find "$deps/src" -maxdepth 1 -name "${package}_*.orig.tar.*" | head -n 1)
+        [[ -n $orig ]] || { log "no source of $package"; return 1; }
+        tar -xf "$orig" -C "$deps/src"
+        folder=$(find "$deps/src" -maxdepth 1 -type d -name "${2:-$package}-*" | head -n 1)
+    fi
+    printf '%s\n' "$folder"
+}
+
+# cairo and what it needs for tarnek-plan's curve, static, with the Windows
+# font backend (GDI) instead of FreeType and fontconfig: pixman, libpng and
+# the MinGW zlib. cairo's own build would also make its tests and tools; only
+# its library folder is built.
+cross_configure() {
+    local source=$1 work=$2 log_file=$3
+    shift 3
+    mkdir -p "$work"
+    (cd "$work" && PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig \
+        CC=x86_64-w64-mingw32-gcc-posix CFLAGS="-O2" \
+        "$source/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" \
+        --enable-static --disable-shared "$@") >"$log_file" 2>&1 ||
+        { tail -n 30 "$log_file"; return 1; }
+}
+
+build_pixman() {
+    [[ -f $prefix/lib/libpixman-1.a ]] && return
+    local source
+    source=$(fetch_source_or_orig pixman)
+    log "building pixman from $(basename "$source")"
+    local work=$deps/build-pixman
+    cross_configure "$source" "$work" "$deps/pixman.log" --disable-gtk --disable-libpng --disable-openmp
+    make -C "$work/pixman" -j "$jobs" install >>"$deps/pixman.log" 2>&1 || { tail -n 30 "$deps/pixman.log"; return 1; }
+    make -C "$work" install-pkgconfigDATA >>"$deps/pixman.log" 2>&1
+}
+
+build_libpng() {
+    [[ -f $prefix/lib/libpng16.a ]] && return
+    # The MinGW zlib, static: beside the import library of zlib1.dll in the
+    # sysroot, the linker would take that; in the prefix it is found first.
+    cp /usr/x86_64-w64-mingw32/lib/libz.a "$prefix/lib/"
+    local source
+    source=$(fetch_source_or_orig libpng1.6 libpng)
+    log "building libpng from $(basename "$source")"
+    cmake -S "$source" -B "$deps/build-libpng" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+        -DZLIB_USE_STATIC_LIBS=ON >"$deps/libpng.log" 2>&1 || { tail -n 30 "$deps/libpng.log"; return 1; }
+    cmake --build "$deps/build-libpng" -j "$jobs" >>"$deps/libpng.log" 2>&1 || { tail -n 30 "$deps/libpng.log"; return 1; }
+    cmake --install "$deps/build-libpng" >>"$deps/libpng.log" 2>&1
+}
+
+build_cairo() {
+    [[ -f $prefix/lib/libcairo.a ]] && return
+    local source
+    source=$(fetch_source_or_orig cairo)
+    log "building cairo from $(basename "$source")"
+    # Debian's patches change the autotools inputs for Debian's own
+    # autoreconf; the files generated from them in the upstream tarball serve
+    # this build, so they are made newer than the inputs, in the order in
+    # which they are made, and make leaves them be.
+    touch "$source/aclocal.m4"
+    touch "$source/configure" "$source/config.h.in"
+    find "$source" -name Makefile.in -exec touch {} +
+    local work=$deps/build-cairo
+    cross_configure "$source" "$work" "$deps/cairo.log" \
+        --enable-win32 --enable-win32-font --enable-png --enable-svg --enable-pdf \
+        --disable-ps --disable-xlib --disable-xcb --disable-ft --disable-fc --disable-script \
+        --disable-interpreter --disable-trace --disable-gobject --disable-egl --disable-glx \
+        --disable-tee --disable-xml --disable-symbol-lookup --disable-full-testing \
+        --disable-gtk-doc --disable-valgrind
+    make -C "$work/src" -j "$jobs" install >>"$deps/cairo.log" 2>&1 || { tail -n 30 "$deps/cairo.log"; return 1; }
+    # A static cairo's header must not declare its functions as DLL imports;
+    # its Windows surface and fonts need GDI and AlphaBlend (msimg32), and the
+    # checks of _FORTIFY_SOURCE, which cairo's build turns on, live in libssp.
+    sed -i -e 's/^Cflags: /Cflags: -DCAIRO_WIN32_STATIC_BUILD /' \
+        -e 's/^Libs.private: */Libs.private: -lgdi32 -lmsimg32 -lssp /' "$prefix/lib/pkgconfig/cairo.pc"
+}
+
+# CLI11 is headers only: tarnek-plan's cross build takes the build machine's
+# headers, copied into the prefix with a package file of its own, so that
+# nothing else of the machine's /usr/include reaches the MinGW compiler.
+install_cli11() {
+    [[ -f $prefix/lib/cmake/CLI11/CLI11Config.cmake ]] && return
+    mkdir -p "$prefix/include" "$prefix/lib/cmake/CLI11"
+    cp -r /usr/include/CLI "$prefix/include/"
+    cat >"$prefix/lib/cmake/CLI11/CLI11Config.cmake" <<'EOF_CONFIG'
+# CLI11's headers, copied from the build machine by tools/build_windows.sh.
+if(NOT TARGET CLI11::CLI11)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  set_target_properties(CLI11::CLI11 PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/../../../include")
+endif()
+EOF_CONFIG
+}
+
 build_googletest() {
     [[ -f $prefix/lib/libgtest.a ]] && return
     log "building GoogleTest from /usr/src/googletest"
@@ -112,8 +218,8 @@ build_googletest() {
     cmake --install "$deps/build-googletest" >/dev/null
 }
 
-# tarnek.exe must run from its own folder on any Windows: it may import only
-# from the DLLs that come with the system.
+# Each program must run from its own folder on any Windows: it may import
+# only from the DLLs that come with the system.
 check_system_dlls_only() {
     local exe=$1 imports
     imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
@@ -136,6 +242,10 @@ main() {
     build_freeglut
     build_glew
     build_googletest
+    build_pixman
+    build_libpng
+    build_cairo
+    install_cli11
     log "dependencies ready ($((SECONDS - started)) s)"
 
     started=$SECONDS
@@ -147,8 +257,11 @@ main() {
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(wine64_path)" >/dev/null
     cmake --build "$build" -j "$jobs" "$@"
-    if [[ -f $build/tarnek.exe ]]; then check_system_dlls_only "$build/tarnek.exe"; fi
-    log "project built ($((SECONDS - started)) s): $build/tarnek.exe"
+    local program
+    for program in tarnek tarnek-plan tarnek-term; do
+        if [[ -f $build/$program.exe ]]; then check_system_dlls_only "$build/$program.exe"; fi
+    done
+    log "project built ($((SECONDS - started)) s): $build/tarnek.exe, tarnek-plan.exe, tarnek-term.exe"
 }
 
 main "$@"

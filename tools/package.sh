@@ -5,10 +5,11 @@
 #   tarnek-plan_<version>_amd64.deb  the planner and its man page
 #   tarnek-term_<version>_amd64.deb  the terminal program and its man page
 #                                    (each .deb with the Debian documents)
-#   tarnek-<version>-win64.zip   tarnek.exe, README.txt and LICENSE.txt
-# The Windows program in the zip is build-windows/tarnek.exe as it stands
-# (the file the Windows tests ran); tools/build_windows.sh makes it first when
-# it is missing.
+#   tarnek-<version>-win64.zip       tarnek.exe, tarnek-plan.exe, tarnek-term.exe,
+#                                    README.txt and LICENSE.txt
+# The Windows programs in the zip are those in build-windows/ as they stand
+# (the files the Windows tests ran); tools/build_windows.sh makes them first
+# when one is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/common.sh"
@@ -35,13 +36,16 @@ for name in tarnek tarnek-plan tarnek-term; do
     log "wrote $packages/${name}_${version}_amd64.deb"
 done
 
-[[ -f $windows/tarnek.exe ]] || "$root/tools/build_windows.sh"
+windows_programs=(tarnek.exe tarnek-plan.exe tarnek-term.exe)
+for program in "${windows_programs[@]}"; do
+    [[ -f $windows/$program ]] || { "$root/tools/build_windows.sh"; break; }
+done
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
-cp "$windows/tarnek.exe" "$staging/tarnek.exe"
+for program in "${windows_programs[@]}"; do cp "$windows/$program" "$staging/"; done
 # Windows users open these in Notepad: CRLF line ends.
 sed 's/$/\r/' "$release/packaging/README.txt" >"$staging/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$staging/LICENSE.txt"
 touch -d "2026-12-22 00:00:00" "$staging"/*
-(cd "$staging" && zip -q -X "$packages/tarnek-${version}-win64.zip" tarnek.exe README.txt LICENSE.txt)
+(cd "$staging" && zip -q -X "$packages/tarnek-${version}-win64.zip" "${windows_programs[@]}" README.txt LICENSE.txt)
 log "wrote $packages/tarnek-${version}-win64.zip"

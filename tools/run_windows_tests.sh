@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build under Wine: first every cross-built unit test program
 # (build-windows/tests/*_test.exe), each once (a failure is a failure), then
-# the end-to-end tests of tarnek.exe
+# tarnek-plan.exe and tarnek-term.exe end to end, then the end-to-end tests of
+# tarnek.exe
 # through the real-window harness (tests/windows_window_test.cpp, a Linux
 # program built in the Linux build folder).
 #
@@ -33,7 +34,9 @@ install_missing xvfb xauth
 wine=$(find_wine64) || { log "wine64 not found (tools/build_windows.sh installs it)"; exit 1; }
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
-[[ -f $build/tarnek.exe ]] || { log "no $build/tarnek.exe: run tools/build_windows.sh"; exit 1; }
+for program in tarnek tarnek-plan tarnek-term; do
+    [[ -f $build/$program.exe ]] || { log "no $build/$program.exe: run tools/build_windows.sh"; exit 1; }
+done
 
 export WINEPREFIX=$build/wineprefix
 export WINEARCH=win64
@@ -101,11 +104,83 @@ run_window_tests() {
     log "end-to-end tests of tarnek.exe: passed ($((SECONDS - started)) s)"
 }
 
+# tarnek-plan.exe and tarnek-term.exe end to end: every verb of the planner
+# prints what the Linux build's tarnek-plan prints (the power's first line is
+# the worked example's), its curve is written as PNG, SVG and PDF, and
+# tarnek-term.exe's line mode runs the worked example through a pipe. They are
+# console programs and need no display.
+run_console_programs() {
+    local started=$SECONDS failed=0
+    local build_log=$build/test-logs/tarnek-plan-build.log
+    if [[ ! -f $linux_build/CMakeCache.txt ]]; then
+        cmake -S "$root" -B "$linux_build" -DTARNEK_BUILD_BENCHMARKS=OFF >"$build_log" 2>&1 ||
+            { cat "$build_log"; return 1; }
+    fi
+    cmake --build "$linux_build" -j "$jobs" --target tarnek-plan >>"$build_log" 2>&1 ||
+        { cat "$build_log"; return 1; }
+    # Standard output only: Wine's services, started by the first program,
+    # keep its standard error open, which must not be a pipe read to its end.
+    local errors=$build/test-logs/console-programs.log
+    : >"$errors"
+    on_windows() { env -u DISPLAY "$wine" "$@" 2>>"$errors" | tr -d '\r'; }
+    local result="                *** Estimated Power = .1809371 ***"
+    local inputs=(--r1 .3 --r2 .1 --rxz .2)
+    local -a runs=(
+        "power ${inputs[*]} --n1 60 --n2 60"
+        "n ${inputs[*]} --target .8"
+        "table ${inputs[*]} --n1 20:100:40 --n2 60 --format csv"
+        "simulate ${inputs[*]} --n1 60 --n2 60 --reps 2000 --seed 7 --threads 2"
+    )
+    local run linux windows
+    for run in "${runs[@]}"; do
+        # shellcheck disable=SC2086 # each run is a word list
+        linux=$("$linux_build/tarnek-plan" $run 2>/dev/null || true)
+        # shellcheck disable=SC2086
+        windows=$(on_windows "$build/tarnek-plan.exe" $run || true)
+        if [[ $windows != "$linux" ]]; then
+            log "tarnek-plan.exe $run differs from Linux:"
+            diff <(printf '%s\n' "$linux") <(printf '%s\n' "$windows") || true
+            failed=1
+        fi
+    done
+    windows=$(on_windows "$build/tarnek-plan.exe" power "${inputs[@]}" --n1 60 --n2 60)
+    [[ ${windows%%$'\n'*} == "$result" ]] || { log "tarnek-plan.exe power: not the worked example"; failed=1; }
+    local pictures=$build/test-logs/curve type
+    mkdir -p "$pictures"
+    for type in png svg pdf; do
+        rm -f "$pictures/curve.$type"
+        on_windows "$build/tarnek-plan.exe" curve "${inputs[@]}" --n 20:200:20 --target .8 \
+            --out "$(winepath_of "$pictures/curve.$type")" >/dev/null || true
+    done
+    [[ $(head -c 24 "$pictures/curve.png" 2>/dev/null | od -An -tx1 | tr -d ' \n') == \
+        89504e470d0a1a0a0000000d4948445200000320000001f4 ]] ||
+        { log "tarnek-plan.exe curve: no 800 x 500 PNG"; failed=1; }
+    grep -q '<svg' "$pictures/curve.svg" 2>/dev/null || { log "tarnek-plan.exe curve: no SVG"; failed=1; }
+    [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] || { log "tarnek-plan.exe curve: no PDF"; failed=1; }
+
+    local transcript
+    transcript=$(printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | on_windows "$build/tarnek-term.exe" || true)
+    grep -qxF "$result" <<<"$transcript" ||
+        { log "tarnek-term.exe line mode: not the worked example"; printf '%s\n' "$transcript"; failed=1; }
+    if ((failed)); then
+        log "end-to-end runs of tarnek-plan.exe and tarnek-term.exe: failed ($((SECONDS - started)) s)"
+        return 1
+    fi
+    log "end-to-end runs of tarnek-plan.exe (${#runs[@]} verbs like Linux, curve as PNG, SVG, PDF) and tarnek-term.exe: passed ($((SECONDS - started)) s)"
+}
+
+# The Windows path of a file of this machine (Wine's drive Z: is /).
+winepath_of() { printf 'Z:%s\n' "${1//\//\\}"; }
+
 start_private_xvfb || exit 1
 prepare_prefix
 status=0
 run_unit_tests || status=1
 stop_private_xvfb
 unset DISPLAY
+"$wineserver" -p
+run_console_programs || status=1
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 run_window_tests || status=1
 exit $status

@@ -2,8 +2,10 @@
 # Proves the release packages that tools/package.sh wrote to build/packages/:
 #  - lintian --pedantic -I finds nothing at all in the three .debs (tarnek,
 #    tarnek-plan, tarnek-term): no error, warning, info or pedantic tag;
-#  - the zip holds exactly tarnek.exe, README.txt and LICENSE.txt, and its
-#    tarnek.exe is build-windows/tarnek.exe, the file the Windows tests ran;
+#  - the zip holds exactly tarnek.exe, tarnek-plan.exe, tarnek-term.exe,
+#    README.txt (which lists the three) and LICENSE.txt; its programs are
+#    those in build-windows/, the files the Windows tests ran, and unpacked
+#    they give the worked example's digits under Wine;
 #  - each .deb is installed alone, with apt-get, into a fresh Debian 12 root
 #    of its own (debootstrap --variant=minbase once, through chroot; each
 #    package gets a copy of that root), which prints what it pulled in
@@ -60,9 +62,38 @@ tags=$(grep -v 'running with root privileges' <<<"$tags" || true)
 
 log "contents of $(basename "$zip")"
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[[ $names == "LICENSE.txt README.txt tarnek.exe " ]] || fail "the zip holds: $names"
-[[ $(unzip -p "$zip" tarnek.exe | sha256sum) == $(sha256sum <"$windows/tarnek.exe") ]] ||
-    fail "the zip's tarnek.exe is not $windows/tarnek.exe"
+[[ $names == "LICENSE.txt README.txt tarnek-plan.exe tarnek-term.exe tarnek.exe " ]] ||
+    fail "the zip holds: $names"
+for program in tarnek.exe tarnek-plan.exe tarnek-term.exe; do
+    [[ $(unzip -p "$zip" "$program" | sha256sum) == $(sha256sum <"$windows/$program") ]] ||
+        fail "the zip's $program is not $windows/$program"
+    unzip -p "$zip" README.txt | grep -q "^$program " || fail "the zip's README.txt does not list $program"
+done
+
+# The zip's programs under Wine, from the folder it was unpacked into: each
+# gives the worked example's digits (tarnek.exe in a real window, through the
+# Windows end-to-end test).
+result="                *** Estimated Power = .1809371 ***"
+wine=$(command -v wine64 2>/dev/null || echo /usr/lib/wine/wine64)
+[[ -x $wine ]] || fail "wine64 not found (tools/build_windows.sh installs it)"
+window_test=${TARNEK_LINUX_BUILD:-$root/build}/tests/windows_window_test
+[[ -x $window_test ]] || fail "no $window_test (tools/run_windows_tests.sh builds it)"
+unpacked=$(mktemp -d)
+export WINEPREFIX=$windows/wineprefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unzip -q "$zip" -d "$unpacked"
+# Standard error to a file: Wine's services keep it open after the program.
+on_windows() { env -u DISPLAY "$wine" "$@" 2>>"$root/build/package-wine.log" | tr -d '\r'; }
+plan=$(on_windows "$unpacked/tarnek-plan.exe" power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60)
+[[ ${plan%%$'\n'*} == "$result" ]] || fail "the zip's tarnek-plan.exe: not the worked example"
+transcript=$(printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | on_windows "$unpacked/tarnek-term.exe")
+grep -qxF "$result" <<<"$transcript" || fail "the zip's tarnek-term.exe: not the worked example"
+TARNEK_WINDOWS_EXE=$unpacked/tarnek.exe WINE=$wine "$window_test" --gtest_brief=1 \
+    --gtest_filter=WindowsWindow.WorkedExampleShowsItsResultsAndEndsOnAKey >/dev/null ||
+    fail "the zip's tarnek.exe: not the worked example"
+"$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+rm -rf "$unpacked"
+log "the zip's tarnek.exe, tarnek-plan.exe and tarnek-term.exe ran the worked example under Wine"
 
 skip() { log "SKIPPED the fresh-root install: $*"; exit 77; }
 [[ $(id -u) -eq 0 ]] || skip "it needs root for debootstrap and chroot"
@@ -174,7 +205,6 @@ remove_without_trace() {
     log "removing $program left nothing behind"
 }
 
-result="                *** Estimated Power = .1809371 ***"
 no_display_or_audio='^(libgl|libglx|libegl|libgles|libopengl|libglu|freeglut|libglut|libglew|mesa|libgbm|libdrm|libllvm|libvulkan|xserver|xvfb|libsdl|libpulse|libasound|libsndfile|libpipewire|libjack|libwayland|libdecor|dbus|libdbus)'
 
 # Runs the installed TARNEK once under one check; it must end with status 0.

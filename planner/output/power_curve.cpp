@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 #include "planner/output/row_format.h"
 
@@ -115,7 +116,7 @@ void draw_axes(cairo_t* cr, const Scale& scale) {
     show_text_at(cr, "Total sample size N", (left + right) / 2.0, curve_height - 12.0, 0.5, 0.0);
     cairo_save(cr);
     cairo_translate(cr, 20.0, (top + bottom) / 2.0);
-    cairo_rotate(cr, -M_PI / 2.0);
+    cairo_rotate(cr, -std::numbers::pi / 2.0);
     show_text_at(cr, "Estimated power (95% band)", 0.0, 0.0, 0.5, 0.5);
     cairo_restore(cr);
 }
@@ -147,7 +148,7 @@ void draw_line(cairo_t* cr, const Scale& scale, const CurveLine& line, Colour co
 
 void draw_marker(cairo_t* cr, double x, double y) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, 3.0, 0.0, 2.0 * M_PI);
+    cairo_arc(cr, x, y, 3.0, 0.0, 2.0 * std::numbers::pi);
     cairo_fill(cr);
 }
 

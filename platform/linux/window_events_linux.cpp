@@ -65,6 +65,10 @@ Bool on_expose_wire(Display* display, XEvent* event, xEvent* wire) {
     return keep;
 }
 
+Bool is_queued_delete_request(Display*, XEvent* event, XPointer) {
+    return is_delete_request(*event) ? True : False;
+}
+
 }  // namespace
 
 bool intercept_window_close(WindowHandle window, CloseHandler on_close) {
@@ -81,6 +85,13 @@ bool intercept_window_close(WindowHandle window, CloseHandler on_close) {
         XESetWireToEvent(display, ClientMessage, on_client_message_wire);
     watch.previous_expose = XESetWireToEvent(display, Expose, on_expose_wire);
     XUnlockDisplay(display);
+    // A close request that came in before the hook, while a call since the
+    // window was mapped read the connection, waits in the queue as an event
+    // that freeglut would act on: taken out here and reported as the hook does.
+    XEvent early{};
+    while (XCheckIfEvent(display, &early, is_queued_delete_request, nullptr) != False) {
+        on_close();
+    }
     return watch.previous_client_message != nullptr && watch.previous_expose != nullptr;
 }
 
