@@ -230,7 +230,7 @@ def main():
                                             "--reps", str(SIMULATE_REPS),
                                             "--seed", str(SIMULATE_SEED)])):
             (work / f"{verb}.plan.csv").write_text(
-                run([plan] + [str(o) for o in options] + ["--format", "csv"]))
+                run([plan] + [str(o) for o in options] + ["--format", "csv", "--model-only"]))
             plans[verb] = read_cells(work / f"{verb}.plan.csv", plan_cell)
 
         (work / "cross_check.R").write_text(R_PROGRAM)

@@ -126,7 +126,7 @@ TEST(MessageBoxWindow, WithoutAWindowManagerTheDialogIsOwnedOnTopAndHasTheKeyboa
     EXPECT_EQ(run.process->wait_for_exit(exit_timeout), 0);
 }
 
-// The design's dialog is answered by Yes or No only: a close request (the
+// TARNEK's error dialog is answered by Yes or No only: a close request (the
 // window manager's close button, or WM_DELETE_WINDOW sent straight to the box
 // where none runs) brings the same dialog back, which Yes and No then answer.
 TEST(MessageBoxWindow, ClosedDialogIsAskedAgainAndYesOrNoThenAnswersIt) {

@@ -53,7 +53,9 @@ TEST(PlanPowerTest, RepeatsTheWindowsResultLines) {
         const ProgramRun run = plan(arguments);
         SCOPED_TRACE(arguments[2]);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, c.lines);
+        // The window's two lines exactly, then the design's power.
+        EXPECT_EQ(run.out.substr(0, c.lines.size()), c.lines);
+        EXPECT_EQ(run.out.substr(c.lines.size()).rfind("Design power", 0), 0u) << run.out;
         EXPECT_EQ(run.err, "");
     }
 }
@@ -64,9 +66,12 @@ TEST(PlanPowerTest, OutputDoesNotFollowTheLocale) {
                                              "60",    "--format", "csv"};
     const ProgramRun plain = plan(arguments, {"LC_ALL=C"});
     const ProgramRun comma = plan(arguments, {"LC_ALL=de_DE.UTF-8"});
-    EXPECT_EQ(plain.out,
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"
-              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n");
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')),
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
+              "design_power,model_note,design_note");
+    EXPECT_EQ(plain.out.find("\n0.3,0.1,0.2,60,60,1,1,0.05,2,0.1809371,0.06465056,0.33916077,0."),
+              plain.out.find('\n'))
+        << plain.out;
     EXPECT_EQ(comma.out, plain.out);
 }
 

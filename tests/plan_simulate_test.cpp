@@ -62,9 +62,9 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         const std::vector<std::string> lines = output_lines(run.out);
         ASSERT_GE(lines.size(), 3u) << run.out;
         EXPECT_EQ(lines[0],
-                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,"
-                  "sim_power,sim_lower,sim_upper,reps,seed,alpha");
-        // The first ten columns are those of the table verb for the same inputs.
+                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
+                  "design_power,model_note,design_note,sim_power,sim_lower,sim_upper,reps,seed");
+        // The first columns are those of the table verb for the same inputs.
         arguments = grid;
         arguments.insert(arguments.begin(), "table");
         arguments.insert(arguments.end(), {"--format", "csv"});
@@ -72,7 +72,7 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         ASSERT_EQ(model.size(), lines.size()) << run.out;
         for (std::size_t row = 1; row < lines.size(); ++row) {
             EXPECT_EQ(lines[row].rfind(model[row] + ",", 0), 0u) << lines[row];
-            EXPECT_NE(lines[row].find(",300,17,0.05"), std::string::npos) << lines[row];
+            EXPECT_EQ(lines[row].substr(lines[row].size() - 7), ",300,17") << lines[row];
         }
     }
 }
@@ -88,9 +88,7 @@ TEST(PlanSimulateTest, SameSeedSameOutputForAnyThreadCount) {
     const ProgramRun chosen = plan(with(design, {}));
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     const std::string row = output_lines(chosen.out).at(1);
-    const std::size_t alpha = row.rfind(',');
-    const std::size_t seed = row.rfind(',', alpha - 1);
-    const std::string seed_text = row.substr(seed + 1, alpha - seed - 1);
+    const std::string seed_text = row.substr(row.rfind(',') + 1);
     EXPECT_EQ(plan(with(design, {"--seed", seed_text})).out, chosen.out);
 }
 
@@ -127,7 +125,8 @@ TEST(PlanSimulateTest, RefusalsSayWhyWithStatus2) {
         {{"--reps", "0"}, "--reps \"0\": a whole number from 1"},
         {{"--reps", "-3"}, "--reps \"-3\": a whole number from 1"},
         {{"--seed", "x"}, "--seed \"x\": a whole number from 0"},
-        {{"--alpha", "1"}, "--alpha \"1\": a level above 0 and below 1"},
+        {{"--alpha", "1"}, "--alpha \"1\": a level must be above 0 and below 1"},
+        {{"--sided", "3"}, "--sided \"3\": the test is 1- or 2-sided"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"simulate", "--r1", ".3", "--r2", ".5", "--rxz",
@@ -227,13 +226,13 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
         for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
              start = comma + 1)
             fields.push_back(lines[1].substr(start, comma - start));
-        ASSERT_GT(fields.size(), 13u) << lines[1];
-        const unsigned long long reps = std::stoull(fields[13]);  // the column reps
+        ASSERT_GT(fields.size(), 18u) << lines[1];
+        const unsigned long long reps = std::stoull(fields[18]);  // the column reps
         EXPECT_GT(reps, 0u) << lines[1];
         EXPECT_LT(reps, 1000000000000u) << lines[1];
         EXPECT_EQ(message,
                   "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
-                      fields[13] + " replications done by then\n");
+                      fields[18] + " replications done by then\n");
     }
 }
 

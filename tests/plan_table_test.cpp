@@ -95,9 +95,9 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
 
 TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     const std::vector<std::string> grid{
-        "table",  "--r1",        "-.9,0,.3,.95,1", "--r2",      ".1:.7:.15",
-        "--rxz",  "-.5,.2",      "--n1",           "2,60,1E4",  "--n2",
-        "0,3,77", "--sd-sample", ".2,1.5",         "--threads", "4"};
+        "table", "--r1",        "-.9,0,.3,.95,1", "--r2",   ".1:.7:.15",   "--rxz",  "-.5,.2",
+        "--n1",  "2,60,1E4",    "--n2",           "0,3,77", "--sd-sample", ".2,1.5", "--threads",
+        "4",     "--model-only"};
     std::vector<std::string> csv_arguments = grid;
     csv_arguments.insert(csv_arguments.end(), {"--format", "csv"});
     std::vector<std::string> json_arguments = grid;
@@ -152,7 +152,8 @@ TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
                                           ".3,60,\"60\",.2\n"
                                           ".3,6O,60,.2\n"
                                           ".3,60\n");
-    const ProgramRun run = plan({"power", "--from", file, "--r2", ".1", "--format", "csv"});
+    const ProgramRun run =
+        plan({"power", "--from", file, "--r2", ".1", "--format", "csv", "--model-only"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"

@@ -21,6 +21,13 @@ struct Share {
     std::int64_t denominator;
 };
 
+// The point of a plan with the design's defaults (alpha .05, two-sided).
+PlanPoint point_of(const PowerInputs& inputs) {
+    PlanPoint point;
+    static_cast<PowerInputs&>(point) = inputs;
+    return point;
+}
+
 struct Scan {
     std::optional<std::int64_t> n;
     std::optional<float> before;  // the bound at N - 1
@@ -85,7 +92,7 @@ TEST(SampleSizeTest, AgreesWithABruteForceScan) {
         SCOPED_TRACE("case " + std::to_string(i));
         const Scan expected = brute_force(c.inputs, c.share, c.target, c.by, c.max_n);
         const SampleSizeAnswer answer =
-            find_sample_size({c.inputs, c.share_text, c.target, c.by, c.max_n});
+            find_sample_size({point_of(c.inputs), c.share_text, c.target, c.by, c.max_n}).value();
         ASSERT_EQ(answer.reached.has_value(), expected.n.has_value());
         if (!expected.n) continue;
         EXPECT_EQ(answer.reached->n, *expected.n);
@@ -103,8 +110,13 @@ TEST(SampleSizeTest, AgreesWithABruteForceScan) {
 TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
     // Odd totals put the extra case in group 1 (n1 = floor(N/2 + 1/2)), which
     // moves the share: the estimate rises from N = 4 to 5 and falls at 6.
-    const SampleSizeAnswer answer = find_sample_size(
-        {{0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}, {5, -1}, 0.8f, TargetBound::estimate, 100000});
+    const SampleSizeAnswer answer =
+        find_sample_size({point_of({0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}),
+                          {5, -1},
+                          0.8f,
+                          TargetBound::estimate,
+                          100000})
+            .value();
     const PowerEstimate at4 = estimate_power({0.3f, 0.5f, 0.0f, 2, 2, 1.0f, 1.0f});
     const PowerEstimate at5 = estimate_power({0.3f, 0.5f, 0.0f, 3, 2, 1.0f, 1.0f});
     const PowerEstimate at6 = estimate_power({0.3f, 0.5f, 0.0f, 3, 3, 1.0f, 1.0f});
@@ -136,13 +148,24 @@ TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
 TEST(SampleSizeTest, ProgramReportsAnUnreachableTargetWithStatus3) {
     const auto run = testing::run_program(
         TARNEK_PLAN_EXECUTABLE, {"n", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--target", ".8",
-                                 "--max-n", "600", "--format", "csv"});
+                                 "--max-n", "600", "--by", "estimate", "--format", "csv"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "tarnek-plan: the target .8 by the estimate is not reached up to N = 600\n");
     EXPECT_EQ(run.out,
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,target,by,n,"
-              "power_before,lower_before,monotone\n"
-              "0.3,0.5,0,NA,NA,1,1,NA,NA,NA,0.8,estimate,NA,NA,NA,NA\n");
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
+              "design_power,model_note,design_note,target,by,n,power_before,lower_before,"
+              "design_power_before,monotone\n"
+              "0.3,0.5,0,NA,NA,1,1,0.05,2,NA,NA,NA,NA,,,0.8,estimate,NA,NA,NA,NA,NA\n");
+
+    // Without moderation the design's power is alpha at every N: never reached.
+    const auto flat = testing::run_program(
+        TARNEK_PLAN_EXECUTABLE, {"n", "--r1", ".3", "--r2", ".3", "--rxz", "0", "--target", ".8"});
+    EXPECT_EQ(flat.status, 3);
+    EXPECT_EQ(flat.err,
+              "tarnek-plan: the target .8 by the design's power is not reached up to N = 100000: "
+              "with r1 = r2 there is no moderation, and the design's power is alpha (.05) at "
+              "every N\n");
+    EXPECT_EQ(flat.out, "");
 }
 
 TEST(SampleSizeTest, ProgramRefusesBadSettingsWithStatus2) {
@@ -155,7 +178,10 @@ TEST(SampleSizeTest, ProgramRefusesBadSettingsWithStatus2) {
         {{"--target", ".8", "--share1", "&H1"},
          "--share1 \"&H1\": a share is a decimal number above 0 and below 1"},
         {{"--target", ".8", "--by", "upper"},
-         "--by \"upper\": the target is judged by estimate or by lower"},
+         "--by \"upper\": the target is judged by design, estimate or lower"},
+        // By the design, inputs it does not take are refused in its words.
+        {{"--target", ".8", "--sd-sample", "1.5"},
+         "sd_sample / sd_population = 1.5: above 1; range enhancement is not part of the design"},
         {{"--target", ".8", "--max-n", "3"},
          "--max-n \"3\": the largest N is a whole number from 4 to 16777216"},
         {{"--target", ".8", "--max-n", "100.5"},
@@ -183,8 +209,11 @@ TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
         TARNEK_PLAN_EXECUTABLE,
         {"n", "--from", file, "--rxz", "0", "--format", "csv", "--threads", "8"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tarnek-plan: " + file +
-                           ":42: by \"upper\": the target is judged by estimate or by lower\n");
+    // Before it, the warnings of rows whose model differs from the design.
+    EXPECT_TRUE(
+        run.err.ends_with("\ntarnek-plan: " + file +
+                          ":42: by \"upper\": the target is judged by design, estimate or lower\n"))
+        << run.err;
     const std::vector<std::string> lines = testing::output_lines(run.out);
     ASSERT_EQ(lines.size(), 41u);
     for (int i = 0; i < 40; ++i) {

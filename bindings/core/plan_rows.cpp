@@ -1,10 +1,13 @@
 #include "bindings/core/plan_rows.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bindings/core/typed_argument.h"
 #include "design/design.h"
+#include "design/design_power.h"
 #include "design/simulation.h"
 #include "estimator/model/power_model.h"
 #include "planner/inputs/plan_settings.h"
@@ -12,6 +15,7 @@
 #include "planner/output/estimate_cells.h"
 #include "planner/output/simulation_result.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
 #include "planner/run/sample_size_cells.h"
 
@@ -37,25 +41,12 @@ Checked<std::size_t> common_length(std::span<const std::span<const double>> colu
     return length.value_or(0);
 }
 
-PowerInputs row_inputs(const InputColumns& inputs, std::size_t row) {
-    PowerInputs one;
-    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+// A row's point; an input without a column keeps PlanPoint's default.
+planner::PlanPoint row_inputs(const InputColumns& inputs, std::size_t row) {
+    planner::PlanPoint one;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
         if (!inputs[i].empty()) one.*plan_inputs[i].field = typed_single(inputs[i][row]);
     return one;
-}
-
-// The design a row of inputs stands for, with the simulation's level and
-// the two-sided test, as tarnek-plan simulate has it.
-design::Design design_of(const PowerInputs& inputs, double alpha) {
-    return {inputs.r_xy_group1,
-            inputs.r_xy_group2,
-            inputs.r_xz,
-            inputs.n_group1,
-            inputs.n_group2,
-            inputs.sd_x_sample,
-            inputs.sd_x_population,
-            alpha,
-            2};
 }
 
 }  // namespace
@@ -63,7 +54,9 @@ design::Design design_of(const PowerInputs& inputs, double alpha) {
 Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watcher) {
     const Checked<std::size_t> rows = common_length(inputs);
     if (!rows.ok()) return rows.refusal();
-    const std::vector<std::string_view> columns = planner::estimate_columns();
+    // The bindings return the model's columns, as before the design was reported.
+    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    const std::vector<std::string_view> columns = planner::estimate_columns(set);
     PlanResult result{ResultTable(columns)};
     result.complete = run_watched(
         [&](WorkState& state) {
@@ -73,9 +66,10 @@ Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watche
                     if (state.stop.load(std::memory_order_relaxed)) return;
                     state.done.store(row, std::memory_order_relaxed);
                 }
-                const PowerInputs one = row_inputs(inputs, row);
+                const planner::PlanPoint one = row_inputs(inputs, row);
                 cells.clear();
-                planner::append_estimate_cells(cells, one, estimate_checked_power(one));
+                const planner::PointResult point = planner::evaluate_point(one, false);
+                planner::append_estimate_cells(cells, one, point, set);
                 result.table.add_row(cells);
             }
         },
@@ -85,7 +79,7 @@ Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watche
 
 Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Watcher& watcher) {
     std::vector<std::span<const double>> numbers;
-    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+    for (std::size_t i = 0; i < columns.inputs.size(); ++i)
         if (i != planner::n1_input && i != planner::n2_input) numbers.push_back(columns.inputs[i]);
     numbers.insert(numbers.end(), {columns.target, columns.share1, columns.max_n});
     const Checked<std::size_t> rows = common_length(numbers);
@@ -107,20 +101,31 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
         question.share1 = share.value();
         question.max_n = static_cast<std::int64_t>(columns.max_n[row]);
     }
-    PlanResult result{ResultTable(planner::sample_size_columns())};
+    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    PlanResult result{ResultTable(planner::sample_size_columns(set))};
+    std::optional<Refusal> refused;  // by the design, where it is undefined
     result.complete = run_watched(
         [&](WorkState& state) {
             std::vector<Cell> cells;
             for (std::size_t row = 0; row < questions.size(); ++row) {
                 if (state.stop.load(std::memory_order_relaxed)) return;
                 cells.clear();
-                planner::append_answer_cells(cells, questions[row],
-                                             planner::find_sample_size(questions[row]));
+                const Checked<planner::SampleSizeAnswer> answer =
+                    planner::find_sample_size(questions[row]);
+                if (!answer.ok()) {
+                    refused = answer.refusal();
+                    refused->message = "row " + std::to_string(row + 1) + ": " + refused->message;
+                    return;
+                }
+                const planner::PointResult reached =
+                    planner::answer_result(questions[row], answer.value());
+                planner::append_answer_cells(cells, questions[row], answer.value(), reached, set);
                 result.table.add_row(cells);
                 state.done.store(row + 1, std::memory_order_relaxed);
             }
         },
         questions.size(), watcher);
+    if (refused) return *refused;
     return result;
 }
 
@@ -146,22 +151,27 @@ Checked<PlanResult> simulation_rows(const InputColumns& inputs,
     }
 
     // Every design must be one that can be simulated before any is.
-    std::vector<PowerInputs> rows_inputs(rows.value());
+    std::vector<planner::PlanPoint> rows_inputs(rows.value());
+    std::vector<float> design_powers;
+    design_powers.reserve(rows.value());
     std::vector<design::SimulationPlan> plans;
     plans.reserve(rows.value());
     for (std::size_t row = 0; row < rows.value(); ++row) {
         rows_inputs[row] = row_inputs(inputs, row);
+        rows_inputs[row].alpha = static_cast<float>(alpha.value());
         const design::DesignSolution solution =
-            design::solve_design(design_of(rows_inputs[row], alpha.value()));
+            design::solve_design(planner::design_of(rows_inputs[row]));
         if (!solution.solved) {
             const std::string where =
                 rows.value() > 1 ? "row " + std::to_string(row + arguments.first_index) + ": " : "";
             return Refusal{where + solution.error};
         }
         plans.push_back(design::make_simulation_plan(*solution.solved));
+        design_powers.push_back(static_cast<float>(design::design_power(*solution.solved)));
     }
-    const planner::SimulationSettings settings{reps.value(), seed.value(), alpha.value(), threads};
-    PlanResult result{ResultTable(planner::simulation_columns())};
+    const planner::SimulationSettings settings{reps.value(), seed.value(), threads};
+    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    PlanResult result{ResultTable(planner::simulation_columns(set))};
     result.complete = run_watched(
         [&](WorkState& state) {
             std::vector<Cell> cells;
@@ -170,12 +180,15 @@ Checked<PlanResult> simulation_rows(const InputColumns& inputs,
                 // counts the replications of all rows.
                 state.done.store(row * settings.reps, std::memory_order_relaxed);
                 const planner::SimulationResult simulated{
-                    rows_inputs[row], estimate_checked_power(rows_inputs[row]),
+                    rows_inputs[row],
+                    planner::point_result(rows_inputs[row],
+                                          estimate_checked_power(rows_inputs[row]),
+                                          design_powers[row]),
                     design::run_simulation(plans[row], settings.seed, settings.reps,
                                            settings.threads, {&state.stop, &state.done})};
                 if (state.stop.load(std::memory_order_relaxed)) return;
                 cells.clear();
-                planner::append_simulation_cells(cells, simulated, settings);
+                planner::append_simulation_cells(cells, simulated, settings, set);
                 result.table.add_row(cells);
             }
         },

@@ -24,7 +24,8 @@ struct PlanResult {
 
 // The seven inputs in the planner's order (r1, r2, rxz, n1, n2, sd_sample,
 // sd_population), each a column of singles widened to double.
-using InputColumns = std::array<std::span<const double>, planner::plan_inputs.size()>;
+// The design's own inputs (alpha, sided) keep their defaults.
+using InputColumns = std::array<std::span<const double>, planner::model_input_count>;
 
 // tarnek-plan power: the inputs, power, lower, upper.
 planner::Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watcher);

@@ -19,6 +19,7 @@
 #include "planner/output/row_format.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 
 namespace tarnek::planner {
 namespace {
@@ -40,7 +41,7 @@ struct CurveOptions {
 // One value of the varied input (or the only line): the inputs and share.
 struct LineSetting {
     std::string label;
-    PowerInputs inputs;
+    PlanPoint inputs;
     ExactDecimal share;
 };
 
@@ -65,7 +66,7 @@ Checked<Vary> split_vary(const std::string& text) {
     return vary;
 }
 
-std::string title_of(const PowerInputs& inputs, const std::string& share_text,
+std::string title_of(const PlanPoint& inputs, const std::string& share_text,
                      const std::string& varied) {
     std::string title = "Power by total N:";
     bool first = true;
@@ -86,9 +87,9 @@ std::string title_of(const PowerInputs& inputs, const std::string& share_text,
 }
 
 // curve --simulate: simulated power at up to this many evenly spaced N of
-// each line, the first and the last included, at the model's level .05.
+// each line, the first and the last included, at the design's --alpha and
+// --sided.
 constexpr std::size_t simulated_points_per_line = 20;
-constexpr double simulated_alpha = 0.05;
 
 struct CurveSimulation {
     std::uint64_t reps = 0;
@@ -115,12 +116,9 @@ bool simulated_at(std::size_t i, std::size_t count) {
     return false;
 }
 
-Checked<SimulatedPoint> simulated_point(const PowerInputs& inputs, std::int64_t n,
+Checked<SimulatedPoint> simulated_point(const PlanPoint& inputs, std::int64_t n,
                                         const CurveSimulation& simulation) {
-    const design::Design design{inputs.r_xy_group1,     inputs.r_xy_group2, inputs.r_xz,
-                                inputs.n_group1,        inputs.n_group2,    inputs.sd_x_sample,
-                                inputs.sd_x_population, simulated_alpha,    2};
-    const design::DesignSolution solution = design::solve_design(design);
+    const design::DesignSolution solution = design::solve_design(design_of(inputs));
     if (!solution.solved)
         return Refusal{"--simulate at N = " + std::to_string(n) + ": " + solution.error};
     const design::SimulationCounts counts =
@@ -183,7 +181,7 @@ Checked<LineSetting> base_setting(const CurveOptions& options, const std::option
     std::vector<std::size_t> skip(group_inputs.begin(), group_inputs.end());
     if (const PlanInput* info = vary ? find_input(vary->name) : nullptr)
         skip.push_back(static_cast<std::size_t>(info - plan_inputs.data()));
-    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, skip);
+    const Checked<PlanPoint> inputs = single_inputs(options.inputs.texts, skip);
     if (!inputs.ok()) return inputs.refusal();
     LineSetting base{"", inputs.value(), ExactDecimal{5, -1}};
     if (!(vary && vary->name == "share1")) {
@@ -228,8 +226,9 @@ Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& re
         if (!groups)
             return Refusal{"--n " + std::to_string(n) +
                            " leaves a group below 2 with this share of group 1"};
-        const PowerInputs inputs = with_groups(setting.inputs, *groups);
-        CurvePoint point{n, estimate_checked_power(inputs), std::nullopt};
+        const PlanPoint inputs = with_groups(setting.inputs, *groups);
+        const PointResult result = evaluate_point(inputs);
+        CurvePoint point{n, result.model, std::nullopt, result.design_power, result.flags};
         if (request.simulation && simulated_at(line.points.size(), request.totals.size())) {
             const Checked<SimulatedPoint> simulated =
                 simulated_point(inputs, n, *request.simulation);

@@ -30,10 +30,16 @@ void add_group_axis_options(CLI::App& verb, GroupAxisTexts& groups) {
 }
 
 void add_from_option(CLI::App& verb, InputTexts& texts) {
+    std::string names;
+    for (const PlanInput& info : plan_inputs)
+        names += (names.empty() ? "" : ",") + std::string(info.column);
     CLI::Option* from =
         verb.add_option("--from", texts.from_file,
                         "CSV file of inputs, one output row per line; its header names the "
-                        "columns (r1,r2,rxz,n1,n2,sd_sample,sd_population)")
+                        "columns (" +
+                            names +
+                            "), an input without a column takes its option "
+                            "or default")
             ->type_name("FILE.csv");
     if (CLI::Option* totals = verb.get_option_no_throw("--n")) from->excludes(totals);
 }
@@ -48,6 +54,12 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
     verb.add_option("--threads", options.threads,
                     "worker threads (default: every processor this process may use)")
         ->type_name("T");
+}
+
+void add_model_only_option(CLI::App& verb, InputOptions& options) {
+    verb.add_flag("--model-only", options.model_only,
+                  "write the model's columns alone (the seven inputs, power, lower, upper), "
+                  "without alpha, sided, design_power and the notes; fast for large tables");
 }
 
 }  // namespace tarnek::planner

@@ -1,5 +1,6 @@
-// The options every computing verb shares: the seven inputs (--r1 ... and
-// --sd-population), --from FILE.csv, --format and --threads, and --n with
+// The options every computing verb shares: the inputs (--r1 ...
+// --sd-population, --alpha, --sided), --from FILE.csv, --format and
+// --threads, --model-only, and --n with
 // --share1 standing for the group sizes. A verb adds the ones it takes to its
 // subcommand; CLI11 fills in the texts, and the rules between the options
 // (which one needs or excludes which) are CLI11's to check.
@@ -12,6 +13,7 @@
 
 #include "planner/inputs/group_axis.h"
 #include "planner/inputs/input_texts.h"
+#include "planner/output/estimate_cells.h"
 
 namespace tarnek::planner {
 
@@ -19,6 +21,9 @@ struct InputOptions {
     InputTexts texts;
     std::string format = "text";
     unsigned threads = 0;  // 0: every processor the process may use
+    bool model_only = false;
+
+    ColumnSet columns() const { return model_only ? ColumnSet::model_only : ColumnSet::all; }
 };
 
 // `skip` leaves out inputs the verb computes itself (n leaves out n1 and n2).
@@ -32,5 +37,8 @@ void add_from_option(CLI::App& verb, InputTexts& texts);
 
 void add_format_option(CLI::App& verb, InputOptions& options);
 void add_threads_option(CLI::App& verb, InputOptions& options);
+
+// --model-only: the model's columns alone, without the design's power.
+void add_model_only_option(CLI::App& verb, InputOptions& options);
 
 }  // namespace tarnek::planner

@@ -19,6 +19,7 @@
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
 #include "planner/run/sample_size_cells.h"
 
@@ -32,7 +33,7 @@ constexpr auto setting_columns =
 struct NOptions {
     InputOptions inputs;
     // The settings as texts, in the order of setting_columns, with their defaults.
-    std::array<std::string, setting_columns.size()> texts{"", "estimate", ".5", "100000"};
+    std::array<std::string, setting_columns.size()> texts{"", "design", ".5", "100000"};
     std::array<CLI::Option*, setting_columns.size()> given{};
 };
 
@@ -43,7 +44,7 @@ static_assert(setting_options.size() == setting_columns.size(), "one option per 
 // One question: the inputs, then each setting from its column, its option or
 // its default. `column_text` gives a setting's column text, or nothing.
 template <class ColumnText>
-Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerInputs& inputs,
+Checked<SampleSizeQuestion> make_question(const NOptions& options, const PlanPoint& inputs,
                                           const ColumnText& column_text) {
     std::array<std::string_view, 4> texts;
     std::array<std::string, 4> labels;
@@ -71,27 +72,52 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PowerIn
     return question;
 }
 
-std::string sized_line(const SizedEstimate& sized) {
+std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& sized) {
+    const PointResult result = result_at(question, sized);
     return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
            ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
-           window_result_lines(sized.estimate);
+           window_result_lines(sized.estimate) +
+           design_power_line(question.inputs.alpha, question.inputs.sided, result.design_power,
+                             result.design_note) +
+           model_note_line(result.model_note);
 }
 
 std::string bound_words(TargetBound by) {
-    return by == TargetBound::estimate ? "by the estimate" : "by the lower bound";
+    switch (by) {
+        case TargetBound::design:
+            return "by the design's power";
+        case TargetBound::estimate:
+            return "by the estimate";
+        case TargetBound::lower:
+            break;
+    }
+    return "by the lower bound";
 }
 
 std::string unreached_message(const SampleSizeQuestion& question) {
-    return "the target " + number_text(question.target) + " " + bound_words(question.by) +
-           " is not reached up to N = " + std::to_string(question.max_n) + "\n";
+    std::string message = "the target " + number_text(question.target) + " " +
+                          bound_words(question.by) +
+                          " is not reached up to N = " + std::to_string(question.max_n);
+    if (question.by == TargetBound::design &&
+        question.inputs.r_xy_group1 == question.inputs.r_xy_group2)
+        message += ": with r1 = r2 there is no moderation, and the design's power is alpha (" +
+                   number_text(question.inputs.alpha) + ") at every N";
+    return message + "\n";
+}
+
+// The stderr warning when the model is flagged at the answer.
+std::string flagged_warning(const SizedEstimate& sized, const PointResult& result) {
+    if (result.model_note.empty()) return {};
+    return "warning: at N = " + std::to_string(sized.n) +
+           " the model is not to be trusted: " + result.model_note + "\n";
 }
 
 std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnswer& answer) {
     if (!answer.reached) return "Not reached up to N = " + std::to_string(question.max_n) + ".\n";
     std::string text = "Smallest total N reaching the target " + number_text(question.target) +
                        " " + bound_words(question.by) + ": " + std::to_string(answer.reached->n) +
-                       "\n" + sized_line(*answer.reached);
-    if (answer.previous) text += sized_line(*answer.previous);
+                       "\n" + sized_line(question, *answer.reached);
+    if (answer.previous) text += sized_line(question, *answer.previous);
     if (answer.first_fall)
         text += "Note: the " +
                 std::string(question.by == TargetBound::estimate ? "power" : "lower bound") +
@@ -101,7 +127,7 @@ std::string answer_text(const SampleSizeQuestion& question, const SampleSizeAnsw
     return text;
 }
 
-std::string inputs_line(const PowerInputs& inputs) {
+std::string inputs_line(const PlanPoint& inputs) {
     std::string line;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
@@ -121,9 +147,10 @@ struct NRowResult {
 // of the inputs for rows of a file), else the row format's cells.
 class NOutput {
 public:
-    explicit NOutput(OutputFormat format)
+    NOutput(OutputFormat format, ColumnSet set)
         : text_(format == OutputFormat::text),
-          rows_(make_row_format(format, sample_size_columns())) {}
+          set_(set),
+          rows_(make_row_format(format, sample_size_columns(set))) {}
 
     void begin() const {
         if (!text_) write_out(rows_->begin());
@@ -139,9 +166,14 @@ public:
     // Called on worker threads: touches only `out`.
     void append(ChunkText& out, const NRowResult& result, const std::string& where,
                 bool name_inputs) const {
-        if (!result.answer.reached) {
+        const SampleSizeAnswer& answer = result.answer;
+        const PointResult reached = answer_result(result.question, answer);
+        if (!answer.reached) {
             out.messages += "tarnek-plan: " + where + unreached_message(result.question);
             ++out.unreached_rows;
+        } else if (const std::string warning = flagged_warning(*answer.reached, reached);
+                   !warning.empty()) {
+            out.messages += "tarnek-plan: " + where + warning;
         }
         if (text_) {
             if (name_inputs) out.data += inputs_line(result.question.inputs);
@@ -150,12 +182,13 @@ public:
             return;
         }
         std::vector<Cell> cells;
-        append_answer_cells(cells, result.question, result.answer);
+        append_answer_cells(cells, result.question, answer, reached, set_);
         rows_->append_row(out.data, cells);
     }
 
 private:
     bool text_;
+    ColumnSet set_;
     std::unique_ptr<RowFormat> rows_;
     bool first_written_ = false;
 };
@@ -167,14 +200,16 @@ struct NTally {
 };
 
 Checked<NTally> answer_command_line(const NOptions& options, NOutput& output) {
-    const Checked<PowerInputs> inputs = single_inputs(options.inputs.texts, group_inputs);
+    const Checked<PlanPoint> inputs = single_inputs(options.inputs.texts, group_inputs);
     if (!inputs.ok()) return inputs.refusal();
     const Checked<SampleSizeQuestion> question =
         make_question(options, inputs.value(),
                       [](std::string_view) { return std::optional<std::string_view>(); });
     if (!question.ok()) return question.refusal();
+    const Checked<SampleSizeAnswer> answer = find_sample_size(question.value());
+    if (!answer.ok()) return answer.refusal();
     ChunkText out;
-    output.append(out, {question.value(), find_sample_size(question.value())}, "", false);
+    output.append(out, {question.value(), answer.value()}, "", false);
     output.write(out);
     return NTally{1, 0, out.unreached_rows};
 }
@@ -193,20 +228,22 @@ std::optional<Refusal> setting_given_twice(const NOptions& options, const FileCo
 // One row of the file: its question, or the message why it has none.
 void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& row,
                 const NOutput& output, ChunkText& out) {
-    const Checked<PowerInputs> inputs = file.inputs(row);
+    const Checked<PlanPoint> inputs = file.inputs(row);
     const Checked<SampleSizeQuestion> question =
         inputs.ok() ? make_question(options, inputs.value(),
                                     [&](std::string_view name) { return file.text(row, name); })
                     : Checked<SampleSizeQuestion>(inputs.refusal());
-    if (!question.ok()) {
-        const std::string& message = question.message();
+    const Checked<SampleSizeAnswer> answer = question.ok()
+                                                 ? find_sample_size(question.value())
+                                                 : Checked<SampleSizeAnswer>(question.refusal());
+    if (!answer.ok()) {
+        const std::string& message = answer.message();
         const bool placed = message.rfind(file.where(row), 0) == 0;
         out.messages += "tarnek-plan: " + (placed ? "" : file.where(row)) + message + "\n";
         ++out.failed_rows;
         return;
     }
-    output.append(out, {question.value(), find_sample_size(question.value())}, file.where(row),
-                  true);
+    output.append(out, {question.value(), answer.value()}, file.where(row), true);
 }
 
 Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
@@ -240,7 +277,7 @@ Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
 int run_n(const NOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    NOutput output(format.value());
+    NOutput output(format.value(), options.inputs.columns());
     output.begin();
     const Checked<NTally> tally = options.inputs.texts.has_from()
                                       ? answer_file(options, output)
@@ -264,8 +301,9 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
             ->type_name("P");
     options->given[1] =
         verb->add_option("--by", options->texts[1],
-                         "judge the target by the estimate or by the interval's lower bound")
-            ->type_name("estimate|lower")
+                         "judge the target by the design's exact power, or by the model's "
+                         "estimate or its interval's lower bound")
+            ->type_name("design|estimate|lower")
             ->capture_default_str();
     options->given[2] = verb->add_option("--share1", options->texts[2],
                                          "share S of group 1: n1 = floor(S*N + 1/2), n2 = N - n1")
@@ -277,11 +315,15 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(
-        "Every N from the smallest with both groups at least 2 is tried in turn; the answer\n"
-        "is the first that reaches the target, shown with the N before it. A --from file\n"
-        "may also have the columns target, by, share1 and max_n.\n"
-        "Exit status 3 when the target is not reached up to --max-n.\n\n"
+        "By the design (README.md, \"The design\") the answer is the smallest N whose\n"
+        "exact power reaches the target; that power rises with N, so N is found by\n"
+        "doubling and halving. By the model every N from the smallest with both groups\n"
+        "at least 2 is tried in turn, and the design's power is shown beside it. The\n"
+        "answer is shown with the N before it, and a warning where the model is flagged\n"
+        "there (model_note). A --from file may also have the columns target, by, share1\n"
+        "and max_n. Exit status 3 when the target is not reached up to --max-n.\n\n"
         "Example:\n"
         "  tarnek-plan n --r1 .3 --r2 .5 --rxz 0 --target .8\n");
     verb->callback([options, &run] { run = [options] { return run_n(*options); }; });

@@ -16,9 +16,9 @@ namespace {
 
 // The text form is the window's result lines, after a line of each row's
 // inputs when there are rows of a file.
-std::unique_ptr<RowFormat> power_format(OutputFormat format, bool name_inputs) {
-    return format == OutputFormat::text ? make_window_lines_format(name_inputs)
-                                        : make_row_format(format, estimate_columns());
+std::unique_ptr<RowFormat> power_format(OutputFormat format, bool name_inputs, ColumnSet set) {
+    return format == OutputFormat::text ? make_window_lines_format(name_inputs, set)
+                                        : make_row_format(format, estimate_columns(set));
 }
 
 int run_power(const InputOptions& options) {
@@ -27,14 +27,15 @@ int run_power(const InputOptions& options) {
     if (options.texts.has_from()) {
         const Checked<InputRows> rows = file_input_rows(options.texts);
         if (!rows.ok()) return refuse(rows.refusal());
-        return write_estimates(rows.value(), *power_format(format.value(), true),
-                               worker_count(options.threads));
+        return write_estimates(rows.value(), *power_format(format.value(), true, options.columns()),
+                               worker_count(options.threads), options.columns());
     }
-    const Checked<PowerInputs> inputs = single_inputs(options.texts);
+    const Checked<PlanPoint> inputs = single_inputs(options.texts);
     if (!inputs.ok()) return refuse(inputs.refusal());
-    const PowerInputs one = inputs.value();
-    const InputRows rows{1, [one](std::size_t) { return Checked<PowerInputs>(one); }};
-    return write_estimates(rows, *power_format(format.value(), false), 1);
+    const PlanPoint one = inputs.value();
+    const InputRows rows{1, [one](std::size_t) { return Checked<PlanPoint>(one); }};
+    return write_estimates(rows, *power_format(format.value(), false, options.columns()), 1,
+                           options.columns());
 }
 
 }  // namespace
@@ -47,6 +48,7 @@ void add_power_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->texts);
     add_format_option(*verb, *options);
     add_threads_option(*verb, *options);
+    add_model_only_option(*verb, *options);
     verb->footer(
         "Each value is read as TARNEK's prompt reads a typed answer (.3, 3E-1, &H1 ...).\n"
         "The text form repeats the window's two result lines.\n\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_power.h"
 #include "design/simulation.h"
 #include "planner/cli/input_options.h"
 #include "planner/cli/verbs.h"
@@ -19,6 +20,7 @@
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 #include "planner/run/simulation_watch.h"
 
 namespace tarnek::planner {
@@ -30,13 +32,12 @@ struct SimulateOptions {
     InputOptions inputs;
     std::string reps_text = "10000";
     std::optional<std::string> seed_text;
-    std::string alpha_text = ".05";
     GroupAxisTexts groups;
 };
 
 // One row's inputs, or why it has none, and where it came from for messages.
 struct SimulationRow {
-    Checked<PowerInputs> inputs;
+    Checked<PlanPoint> inputs;
     std::string where;
 };
 
@@ -48,36 +49,20 @@ Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
     const Checked<std::uint64_t> seed = read_seed("--seed", options.seed_text);
     if (!seed.ok()) return seed.refusal();
     settings.seed = seed.value();
-    const Checked<double> alpha = read_alpha("--alpha", options.alpha_text);
-    if (!alpha.ok()) return alpha.refusal();
-    settings.alpha = alpha.value();
     settings.threads = worker_count(options.inputs.threads);
     return settings;
 }
 
-design::Design design_of(const PowerInputs& inputs, double alpha) {
-    return {inputs.r_xy_group1,
-            inputs.r_xy_group2,
-            inputs.r_xz,
-            inputs.n_group1,
-            inputs.n_group2,
-            inputs.sd_x_sample,
-            inputs.sd_x_population,
-            alpha,
-            2};
-}
-
 // On the command line every design must be one that can be simulated
 // before any is; a bad row of a file is reported and the rest go on.
-Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options,
-                                                      double alpha) {
+Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options) {
     const Checked<InputGrid> grid =
         InputGrid::make(options.inputs.texts, options.groups, simulate_limit);
     if (!grid.ok()) return grid.refusal();
     std::vector<SimulationRow> rows;
     for (std::size_t r = 0; r < grid.value().row_count(); ++r) {
-        const PowerInputs inputs = grid.value().row(r);
-        const design::DesignSolution solution = design::solve_design(design_of(inputs, alpha));
+        const PlanPoint inputs = grid.value().row(r);
+        const design::DesignSolution solution = design::solve_design(design_of(inputs));
         if (!solution.solved) return Refusal{solution.error};
         rows.push_back({inputs, ""});
     }
@@ -107,7 +92,8 @@ struct SimulationTally {
 // Simulates each row in turn, writing it as soon as it is done, until the
 // rows end or Ctrl+C stops the run.
 SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
-                              const SimulationSettings& settings, const RowFormat* row_format) {
+                              const SimulationSettings& settings, const RowFormat* row_format,
+                              ColumnSet set) {
     SimulationWatch watch(rows.size(), settings.reps);
     SimulationTally tally;
     bool first_written = false;
@@ -119,24 +105,26 @@ SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
             ++tally.failed;
             continue;
         }
-        const design::DesignSolution solution =
-            design::solve_design(design_of(row.inputs.value(), settings.alpha));
+        const design::DesignSolution solution = design::solve_design(design_of(row.inputs.value()));
         if (!solution.solved) {
             write_err("tarnek-plan: " + row.where + solution.error + "\n");
             ++tally.failed;
             continue;
         }
         const design::SimulationPlan plan = design::make_simulation_plan(*solution.solved);
-        const SimulationResult result{row.inputs.value(),
-                                      estimate_checked_power(row.inputs.value()),
-                                      watch.run(plan, settings.seed, settings.threads, r)};
+        const PowerEstimate model = estimate_checked_power(row.inputs.value());
+        const SimulationResult result{
+            row.inputs.value(),
+            point_result(row.inputs.value(), model,
+                         static_cast<float>(design::design_power(*solution.solved))),
+            watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
         if (row_format == nullptr) {
             write_out(simulation_text(result, settings));
         } else {
             std::string text;
             cells.clear();
-            append_simulation_cells(cells, result, settings);
+            append_simulation_cells(cells, result, settings, set);
             row_format->append_row(text, cells);
             write_rows(text, *row_format, first_written);
         }
@@ -199,20 +187,22 @@ int run_simulate(const SimulateOptions& options) {
 
     const bool from_file = options.inputs.texts.has_from();
     const Checked<std::vector<SimulationRow>> rows =
-        from_file ? file_rows(options.inputs.texts) : command_line_rows(options, settings.alpha);
+        from_file ? file_rows(options.inputs.texts) : command_line_rows(options);
     if (!rows.ok()) return refuse(rows.refusal());
 
     // A single design in text form is the two lines; anything else is rows.
     const bool single =
         !from_file && rows.value().size() == 1 && format.value() == OutputFormat::text;
     const std::unique_ptr<RowFormat> row_format =
-        single ? nullptr : make_row_format(format.value(), simulation_columns());
+        single ? nullptr
+               : make_row_format(format.value(), simulation_columns(options.inputs.columns()));
     // From here on Ctrl+C writes what was done; the header is out before the
     // first row takes its time.
     catch_interrupt();
     if (row_format) write_out(row_format->begin());
     std::fflush(stdout);
-    const SimulationTally tally = simulate_rows(rows.value(), settings, row_format.get());
+    const SimulationTally tally =
+        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns());
     if (row_format) write_out(row_format->end(tally.written));
     if (interrupt_requested()) return interrupted_status(tally, rows.value().size(), settings.reps);
     return status_code(tally.failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
@@ -233,12 +223,10 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
     verb->add_option("--seed", options->seed_text,
                      "seed of the random numbers (default: one is chosen and printed)")
         ->type_name("S");
-    verb->add_option("--alpha", options->alpha_text, "level of the two-sided test")
-        ->type_name("A")
-        ->capture_default_str();
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(simulated_design_text());
     verb->callback([options, &run] { run = [options] { return run_simulate(*options); }; });
 }

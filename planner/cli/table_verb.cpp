@@ -28,7 +28,7 @@ Checked<InputRows> table_rows(const TableOptions& options) {
     if (!grid.ok()) return grid.refusal();
     auto shared = std::make_shared<const InputGrid>(std::move(grid.value()));
     return InputRows{shared->row_count(),
-                     [shared](std::size_t i) { return Checked<PowerInputs>(shared->row(i)); }};
+                     [shared](std::size_t i) { return Checked<PlanPoint>(shared->row(i)); }};
 }
 
 int run_table(const TableOptions& options) {
@@ -36,8 +36,9 @@ int run_table(const TableOptions& options) {
     if (!format.ok()) return refuse(format.refusal());
     const Checked<InputRows> rows = table_rows(options);
     if (!rows.ok()) return refuse(rows.refusal());
-    return write_estimates(rows.value(), *make_row_format(format.value(), estimate_columns()),
-                           worker_count(options.inputs.threads));
+    const ColumnSet set = options.inputs.columns();
+    return write_estimates(rows.value(), *make_row_format(format.value(), estimate_columns(set)),
+                           worker_count(options.inputs.threads), set);
 }
 
 }  // namespace
@@ -51,6 +52,7 @@ void add_table_verb(CLI::App& program, VerbRun& run) {
     add_from_option(*verb, options->inputs.texts);
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
+    add_model_only_option(*verb, options->inputs);
     verb->footer(
         "Any input may be a list a,b,c or a range from:to:step; a range's values are\n"
         "from + k*step computed exactly in decimal and then read as typed text, so\n"

@@ -67,11 +67,11 @@ std::string FileColumns::where(const CsvRow& row) const {
     return file_ + ":" + std::to_string(row.line) + ": ";
 }
 
-Checked<PowerInputs> FileColumns::inputs(const CsvRow& row) const {
+Checked<PlanPoint> FileColumns::inputs(const CsvRow& row) const {
     if (row.fields.size() != header_.size())
         return Refusal{where(row) + std::to_string(row.fields.size()) +
                        " fields where the header has " + std::to_string(header_.size())};
-    PowerInputs inputs;
+    PlanPoint inputs;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         const PlanInput& info = plan_inputs[i];
         if (!input_columns_[i]) {

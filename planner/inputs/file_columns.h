@@ -34,7 +34,7 @@ public:
     std::optional<std::string_view> text(const CsvRow& row, std::string_view name) const;
 
     // The seven inputs of a row; a refusal names the line and the column.
-    Checked<PowerInputs> inputs(const CsvRow& row) const;
+    Checked<PlanPoint> inputs(const CsvRow& row) const;
 
     // Prefix for a row's messages: "FILE:LINE: ".
     std::string where(const CsvRow& row) const;

@@ -8,11 +8,11 @@ std::optional<GroupSizes> split_total(ExactDecimal share1, std::int64_t total) {
     return GroupSizes{*n1, total - *n1};
 }
 
-PowerInputs with_groups(PowerInputs inputs, GroupSizes groups) {
+PlanPoint with_groups(PlanPoint point, GroupSizes groups) {
     // Exact: both are below 2^24.
-    inputs.n_group1 = static_cast<float>(groups.n1);
-    inputs.n_group2 = static_cast<float>(groups.n2);
-    return inputs;
+    point.n_group1 = static_cast<float>(groups.n1);
+    point.n_group2 = static_cast<float>(groups.n2);
+    return point;
 }
 
 }  // namespace tarnek::planner

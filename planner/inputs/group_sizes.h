@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "estimator/model/power_model.h"
 #include "planner/inputs/exact_decimal.h"
+#include "planner/inputs/plan_inputs.h"
 
 namespace tarnek::planner {
 
@@ -19,7 +19,7 @@ struct GroupSizes {
 // The two group sizes for a total, or nothing when either is below 2.
 std::optional<GroupSizes> split_total(ExactDecimal share1, std::int64_t total);
 
-// The inputs for a total with these group sizes.
-PowerInputs with_groups(PowerInputs inputs, GroupSizes groups);
+// The point for a total with these group sizes.
+PlanPoint with_groups(PlanPoint point, GroupSizes groups);
 
 }  // namespace tarnek::planner

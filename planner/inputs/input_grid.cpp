@@ -62,10 +62,10 @@ Checked<InputGrid> InputGrid::make(const InputTexts& texts, const GroupAxisTexts
     return InputGrid(std::move(axes), std::move(sizes), std::move(*grid), groups.by_total());
 }
 
-PowerInputs InputGrid::row(std::size_t index) const {
+PlanPoint InputGrid::row(std::size_t index) const {
     std::array<std::size_t, plan_inputs.size()> at{};
     grid_.locate(index, at);
-    PowerInputs inputs;
+    PlanPoint inputs;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i)
         inputs.*plan_inputs[i].field = axes_[i][at[i]];
     return by_total_ ? with_groups(inputs, groups_[at[n1_input]]) : inputs;

@@ -32,7 +32,7 @@ public:
     std::size_t row_count() const { return grid_.row_count(); }
 
     // Any thread may call it.
-    PowerInputs row(std::size_t index) const;
+    PlanPoint row(std::size_t index) const;
 
 private:
     InputGrid(std::vector<std::vector<float>> axes, std::vector<GroupSizes> groups, ValueGrid grid,

@@ -13,8 +13,8 @@ Checked<TypedValue> single_input(const InputTexts& texts, std::size_t input) {
     return read_input(info, info.option, info.default_text);
 }
 
-Checked<PowerInputs> single_inputs(const InputTexts& texts, std::span<const std::size_t> skip) {
-    PowerInputs inputs;
+Checked<PlanPoint> single_inputs(const InputTexts& texts, std::span<const std::size_t> skip) {
+    PlanPoint inputs;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (std::find(skip.begin(), skip.end(), i) != skip.end()) continue;
         const Checked<TypedValue> value = single_input(texts, i);

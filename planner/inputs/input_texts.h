@@ -28,6 +28,6 @@ Checked<TypedValue> single_input(const InputTexts& texts, std::size_t input);
 
 // The inputs from the command line, each a single value; those in `skip` the
 // caller fills in itself (the group sizes for each N tried).
-Checked<PowerInputs> single_inputs(const InputTexts& texts, std::span<const std::size_t> skip = {});
+Checked<PlanPoint> single_inputs(const InputTexts& texts, std::span<const std::size_t> skip = {});
 
 }  // namespace tarnek::planner

@@ -10,7 +10,16 @@ const PlanInput* find_input(std::string_view column) {
 
 Checked<TypedValue> read_input(const PlanInput& info, std::string_view label,
                                std::string_view text) {
-    if (info.kind == InputKind::correlation) return read_correlation(label, text);
+    switch (info.kind) {
+        case InputKind::correlation:
+            return read_correlation(label, text);
+        case InputKind::level:
+            return read_level(label, text);
+        case InputKind::sides:
+            return read_sides(label, text);
+        case InputKind::number:
+            break;
+    }
     return read_typed(label, text);
 }
 

@@ -1,6 +1,7 @@
-// The seven inputs of the model as the planner names them: the option, the
-// column of a --from file and of the output, the field of PowerInputs, and
-// the default. One row per input, in the order the window asks for them.
+// The inputs of a plan as the planner names them: the option, the column of a
+// --from file and of the output, the field of PlanPoint, and the default. One
+// row per input: the model's seven in the order the window asks for them,
+// then those of the design alone (README.md, "The design").
 #pragma once
 
 #include <array>
@@ -13,12 +14,26 @@
 
 namespace tarnek::planner {
 
-enum class InputKind { correlation, number };
+// One point of a plan: the model's seven inputs and the design's own. The
+// model reads only its seven; every value is the single that TARNEK's prompt
+// makes of the typed text, so the design sees the same numbers.
+struct PlanPoint : PowerInputs {
+    float alpha = 0.05f;  // the level of the design's test
+    float sided = 2.0f;   // 2: two-sided, 1: one-sided in the direction of r2 - r1
+};
+
+// How an input's text is checked after the prompt's entry check.
+enum class InputKind {
+    correlation,  // above -1 and at most 1
+    number,       // anything the prompt takes
+    level,        // above 0 and below 1
+    sides,        // 1 or 2
+};
 
 struct PlanInput {
     std::string_view column;  // "r1": the file column and the output key
     std::string_view option;  // "--r1"
-    float PowerInputs::*field;
+    float PlanPoint::*field;
     InputKind kind;
     std::string_view default_text;  // empty: the input has no default
     std::string_view help;
@@ -33,9 +48,12 @@ inline constexpr auto plan_inputs = std::to_array<PlanInput>({
     {"n2",            "--n2",            &PowerInputs::n_group2,        InputKind::number,      "",  "size of group 2"},
     {"sd_sample",     "--sd-sample",     &PowerInputs::sd_x_sample,     InputKind::number,      "1", "SD of X in the sample"},
     {"sd_population", "--sd-population", &PowerInputs::sd_x_population, InputKind::number,      "1", "SD of X in the population"},
+    {"alpha",         "--alpha",         &PlanPoint::alpha,             InputKind::level,       ".05", "level of the design's test"},
+    {"sided",         "--sided",         &PlanPoint::sided,             InputKind::sides,       "2", "2: two-sided test; 1: one-sided in the direction of r2 - r1"},
 });
 // clang-format on
-static_assert(plan_inputs.size() == 7, "one row per field of PowerInputs");
+inline constexpr std::size_t model_input_count = 7;  // the first rows: PowerInputs' fields
+static_assert(plan_inputs.size() == model_input_count + 2, "one row per field of PlanPoint");
 
 inline constexpr std::size_t n1_input = 3;  // index of n1 in plan_inputs
 inline constexpr std::size_t n2_input = 4;
@@ -43,8 +61,8 @@ inline constexpr std::size_t n2_input = 4;
 // The info with this column name, or nothing.
 const PlanInput* find_input(std::string_view column);
 
-// Reads one input's text as the window would, with the correlation test for
-// the three correlations; `label` names it in a refusal.
+// Reads one input's text as the window would, then tests it for its kind's
+// range; `label` names it in a refusal.
 Checked<TypedValue> read_input(const PlanInput& info, std::string_view label,
                                std::string_view text);
 

@@ -36,13 +36,22 @@ Checked<float> read_target(std::string_view label, std::string_view text) {
 }
 
 Checked<TargetBound> read_bound(std::string_view label, std::string_view text) {
+    if (text == "design") return TargetBound::design;
     if (text == "estimate") return TargetBound::estimate;
     if (text == "lower") return TargetBound::lower;
-    return refusal(label, text, "the target is judged by estimate or by lower");
+    return refusal(label, text, "the target is judged by design, estimate or lower");
 }
 
 std::string_view bound_name(TargetBound by) {
-    return by == TargetBound::estimate ? "estimate" : "lower";
+    switch (by) {
+        case TargetBound::design:
+            return "design";
+        case TargetBound::estimate:
+            return "estimate";
+        case TargetBound::lower:
+            break;
+    }
+    return "lower";
 }
 
 Checked<std::int64_t> read_max_n(std::string_view label, std::string_view text) {

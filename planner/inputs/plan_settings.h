@@ -13,8 +13,9 @@
 
 namespace tarnek::planner {
 
-// What a target power is judged by: the estimate or its interval's lower bound.
-enum class TargetBound { estimate, lower };
+// What a target power is judged by: the design's exact power, the model's
+// estimate or its interval's lower bound.
+enum class TargetBound { design, estimate, lower };
 
 inline constexpr std::int64_t default_max_n = 100000;
 inline constexpr std::int64_t largest_max_n = 16777216;  // 2^24: every N is exact in single
@@ -25,7 +26,7 @@ Checked<ExactDecimal> read_share(std::string_view label, std::string_view text);
 // A power above 0 and at most 1.
 Checked<float> read_target(std::string_view label, std::string_view text);
 
-// "estimate" or "lower".
+// "design", "estimate" or "lower".
 Checked<TargetBound> read_bound(std::string_view label, std::string_view text);
 std::string_view bound_name(TargetBound by);
 

@@ -43,4 +43,23 @@ Checked<TypedValue> read_correlation(std::string_view label, std::string_view te
     return typed;
 }
 
+Checked<TypedValue> read_level(std::string_view label, std::string_view text) {
+    Checked<TypedValue> typed = read_typed(label, text);
+    if (!typed.ok()) return typed;
+    const float alpha = typed.value().value;
+    if (!(alpha > 0.0f && alpha < 1.0f))
+        return Refusal{std::string(label) + " " + quote_text(text) +
+                       ": a level must be above 0 and below 1"};
+    return typed;
+}
+
+Checked<TypedValue> read_sides(std::string_view label, std::string_view text) {
+    Checked<TypedValue> typed = read_typed(label, text);
+    if (!typed.ok()) return typed;
+    const float sided = typed.value().value;
+    if (sided != 1.0f && sided != 2.0f)
+        return Refusal{std::string(label) + " " + quote_text(text) + ": the test is 1- or 2-sided"};
+    return typed;
+}
+
 }  // namespace tarnek::planner

@@ -21,6 +21,12 @@ Checked<TypedValue> read_typed(std::string_view label, std::string_view text);
 // A correlation has a Fisher transform only above -1 and up to 1.
 Checked<TypedValue> read_correlation(std::string_view label, std::string_view text);
 
+// A test's level: above 0 and below 1.
+Checked<TypedValue> read_level(std::string_view label, std::string_view text);
+
+// The sides of a test: 1 or 2.
+Checked<TypedValue> read_sides(std::string_view label, std::string_view text);
+
 // The text in double quotes, with control bytes and quotes shown as escapes,
 // so that a refusal shows exactly what was given.
 std::string quote_text(std::string_view text);

@@ -1,22 +1,54 @@
 #include "planner/output/estimate_cells.h"
 
-#include "planner/inputs/plan_inputs.h"
+#include <array>
 
 namespace tarnek::planner {
+namespace {
 
-std::vector<std::string_view> estimate_columns() {
+struct ResultColumn {
+    std::string_view name;
+    bool design;  // left out with --model-only
+    Cell (*cell)(const PointResult& result);
+};
+
+// clang-format off
+const auto result_columns = std::to_array<ResultColumn>({
+    {"power",        false, [](const PointResult& r) { return Cell(r.model.power); }},
+    {"lower",        false, [](const PointResult& r) { return Cell(r.model.lower); }},
+    {"upper",        false, [](const PointResult& r) { return Cell(r.model.upper); }},
+    {"design_power", true,  [](const PointResult& r) { return Cell(r.design_power); }},
+    {"model_note",   true,  [](const PointResult& r) { return Cell(std::string_view(r.model_note)); }},
+    {"design_note",  true,  [](const PointResult& r) { return Cell(std::string_view(r.design_note)); }},
+});
+// clang-format on
+
+bool shown(std::size_t input, ColumnSet set) {
+    return set == ColumnSet::all || input < model_input_count;
+}
+
+}  // namespace
+
+std::vector<std::string_view> estimate_columns(ColumnSet set) {
     std::vector<std::string_view> columns;
-    for (const PlanInput& info : plan_inputs) columns.push_back(info.column);
-    columns.insert(columns.end(), {"power", "lower", "upper"});
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+        if (shown(i, set)) columns.push_back(plan_inputs[i].column);
+    for (const ResultColumn& column : result_columns)
+        if (set == ColumnSet::all || !column.design) columns.push_back(column.name);
     return columns;
 }
 
-void append_estimate_cells(std::vector<Cell>& cells, const PowerInputs& inputs,
-                           const PowerEstimate& estimate) {
-    for (const PlanInput& info : plan_inputs) cells.emplace_back(inputs.*info.field);
-    cells.emplace_back(estimate.power);
-    cells.emplace_back(estimate.lower);
-    cells.emplace_back(estimate.upper);
+std::vector<std::string_view> all_result_columns() {
+    std::vector<std::string_view> columns;
+    for (const ResultColumn& column : result_columns) columns.push_back(column.name);
+    return columns;
+}
+
+void append_estimate_cells(std::vector<Cell>& cells, const PlanPoint& point,
+                           const PointResult& result, ColumnSet set) {
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i)
+        if (shown(i, set)) cells.emplace_back(point.*plan_inputs[i].field);
+    for (const ResultColumn& column : result_columns)
+        if (set == ColumnSet::all || !column.design) cells.push_back(column.cell(result));
 }
 
 }  // namespace tarnek::planner

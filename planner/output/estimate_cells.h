@@ -1,19 +1,31 @@
-// The cells every computing verb writes first: the seven inputs, then the
-// model's power, lower and upper.
+// The columns every computing verb writes first, defined in one place: the
+// inputs, the model's power, lower and upper, then the design's power and the
+// notes. A column is its name and how its cell is made from the point and its
+// result; a verb's own columns follow these.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "estimator/model/power_model.h"
+#include "planner/inputs/plan_inputs.h"
+#include "planner/output/point_result.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
 
-// The output columns of the seven inputs and the three results.
-std::vector<std::string_view> estimate_columns();
+// Which columns a row has: all, or (--model-only) the model's alone, the
+// seven inputs and power, lower, upper, as before the design was reported.
+enum class ColumnSet { all, model_only };
 
-void append_estimate_cells(std::vector<Cell>& cells, const PowerInputs& inputs,
-                           const PowerEstimate& estimate);
+// The output column names, in order.
+std::vector<std::string_view> estimate_columns(ColumnSet set = ColumnSet::all);
+
+// Every column name that estimate_columns may give, for files read back in.
+std::vector<std::string_view> all_result_columns();
+
+// The cells of those columns. Word cells point into `result`, which must
+// outlive the formatting of the row.
+void append_estimate_cells(std::vector<Cell>& cells, const PlanPoint& point,
+                           const PointResult& result, ColumnSet set = ColumnSet::all);
 
 }  // namespace tarnek::planner

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
+#include "planner/output/point_result.h"
 
 namespace tarnek::planner {
 
@@ -33,6 +35,9 @@ struct CurvePoint {
     std::int64_t n = 0;
     PowerEstimate estimate;
     std::optional<SimulatedPoint> simulated;  // drawn as a dot with its interval
+    // The design's exact power there; NaN where the design is undefined.
+    float design_power = std::numeric_limits<float>::quiet_NaN();
+    ModelFlags flags;  // where the model is flagged (model_note_text gives the words)
 };
 
 struct CurveLine {

@@ -1,32 +1,54 @@
 #include "planner/output/window_lines.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "console/number_text.h"
 #include "planner/inputs/plan_inputs.h"
+#include "planner/output/point_result.h"
 
 namespace tarnek::planner {
 namespace {
 
 class WindowLinesFormat final : public RowFormat {
 public:
-    explicit WindowLinesFormat(bool name_inputs) : name_inputs_(name_inputs) {}
+    WindowLinesFormat(bool name_inputs, ColumnSet set)
+        : name_inputs_(name_inputs), set_(set), columns_(estimate_columns(set)) {}
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
+        const std::size_t results = at("power");
         if (name_inputs_) {
-            for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+            for (std::size_t i = 0; i < results; ++i) {
                 out += i == 0 ? "" : ", ";
-                out += plan_inputs[i].column;
+                out += columns_[i];
                 out += format_single(std::get<float>(row[i]));
             }
             out += '\n';
         }
-        const std::size_t results = plan_inputs.size();
         out +=
-            window_result_lines({std::get<float>(row[results]), std::get<float>(row[results + 1]),
-                                 std::get<float>(row[results + 2])});
+            window_result_lines({number(row, "power"), number(row, "lower"), number(row, "upper")});
+        if (set_ == ColumnSet::model_only) return;
+        out += design_power_line(number(row, "alpha"), number(row, "sided"),
+                                 number(row, "design_power"), word(row, "design_note"));
+        out += model_note_line(word(row, "model_note"));
     }
 
 private:
+    std::size_t at(std::string_view name) const {
+        return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) -
+                                        columns_.begin());
+    }
+    float number(std::span<const Cell> row, std::string_view name) const {
+        return std::get<float>(row[at(name)]);
+    }
+    std::string_view word(std::span<const Cell> row, std::string_view name) const {
+        return std::get<std::string_view>(row[at(name)]);
+    }
+
     bool name_inputs_;
+    ColumnSet set_;
+    std::vector<std::string_view> columns_;
 };
 
 }  // namespace
@@ -38,8 +60,8 @@ std::string window_result_lines(const PowerEstimate& estimate) {
            format_single(estimate.upper) + " ***\n";
 }
 
-std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs) {
-    return std::make_unique<WindowLinesFormat>(name_inputs);
+std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs, ColumnSet set) {
+    return std::make_unique<WindowLinesFormat>(name_inputs, set);
 }
 
 }  // namespace tarnek::planner

@@ -1,11 +1,13 @@
 // The text form of the power verb: the window's two result lines, digit for
-// digit, optionally after a line naming the row's inputs.
+// digit, optionally after a line naming the row's inputs; then the design's
+// power and the model's note, each a line.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "estimator/model/power_model.h"
+#include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
@@ -13,8 +15,9 @@ namespace tarnek::planner {
 // "                *** Estimated Power = .1809371 ***" and the interval line.
 std::string window_result_lines(const PowerEstimate& estimate);
 
-// Rows of the estimate cells (seven inputs, power, lower, upper) as result
-// lines; with `name_inputs` each row starts with a line of its inputs.
-std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs);
+// Rows of the estimate cells (estimate_columns(set)) as result lines; with
+// `name_inputs` each row starts with a line of its inputs.
+std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs,
+                                                    ColumnSet set = ColumnSet::all);
 
 }  // namespace tarnek::planner

@@ -10,11 +10,15 @@
 #include "planner/output/progress.h"
 #include "planner/run/exit_status.h"
 #include "planner/run/ordered_run.h"
+#include "planner/run/point_evaluation.h"
 
 namespace tarnek::planner {
 namespace {
 
-constexpr std::size_t rows_per_chunk = 2048;
+// The model takes tens of nanoseconds a row, the design's power about a
+// millisecond: chunks of the same time, so a short table still spreads.
+constexpr std::size_t model_rows_per_chunk = 2048;
+constexpr std::size_t design_rows_per_chunk = 8;
 constexpr std::size_t bytes_per_row = 128;  // room for a CSV row of ten singles
 
 }  // namespace
@@ -44,27 +48,29 @@ Checked<InputRows> file_input_rows(const InputTexts& texts) {
     return rows;
 }
 
-int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads) {
+int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads,
+                    ColumnSet set) {
+    const bool with_design = set == ColumnSet::all;
     write_out(format.begin());
     bool first_written = false;
     std::size_t failed = 0;
     Progress progress(rows.count);
     run_in_order(
-        rows.count, rows_per_chunk, threads,
+        rows.count, with_design ? design_rows_per_chunk : model_rows_per_chunk, threads,
         [&](std::size_t first, std::size_t last, ChunkText& out) {
             std::vector<Cell> cells;
             cells.reserve(10);
             out.data.reserve((last - first) * bytes_per_row);
             for (std::size_t i = first; i < last; ++i) {
-                const Checked<PowerInputs> inputs = rows.row(i);
+                const Checked<PlanPoint> inputs = rows.row(i);
                 if (!inputs.ok()) {
                     out.messages += "tarnek-plan: " + inputs.message() + "\n";
                     ++out.failed_rows;
                     continue;
                 }
                 cells.clear();
-                append_estimate_cells(cells, inputs.value(),
-                                      estimate_checked_power(inputs.value()));
+                const PointResult result = evaluate_point(inputs.value(), with_design);
+                append_estimate_cells(cells, inputs.value(), result, set);
                 format.append_row(out.data, cells);
             }
         },

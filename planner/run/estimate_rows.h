@@ -10,6 +10,7 @@
 #include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/input_texts.h"
+#include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
@@ -17,14 +18,16 @@ namespace tarnek::planner {
 struct InputRows {
     std::size_t count = 0;
     // Row i's inputs, or why it has none; called on worker threads.
-    std::function<Checked<PowerInputs>(std::size_t)> row;
+    std::function<Checked<PlanPoint>(std::size_t)> row;
 };
 
 // The rows of the --from file; refused when the file or its header is wrong.
 Checked<InputRows> file_input_rows(const InputTexts& texts);
 
-// Writes every row's inputs and estimate; returns the exit status.
-int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads);
+// Writes every row's inputs, estimate and (unless `set` is the model's only)
+// the design's power and the notes; returns the exit status.
+int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads,
+                    ColumnSet set = ColumnSet::all);
 
 // Writes formatted rows to stdout, dropping the format's leading separator
 // before the first row of the output.

@@ -1,0 +1,49 @@
+#include "planner/output/point_result.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "planner/output/row_format.h"
+
+namespace tarnek::planner {
+
+std::string model_note_text(const ModelFlags& flags) {
+    std::string note;
+    const auto add = [&note](bool holds, const char* words) {
+        if (!holds) return;
+        if (!note.empty()) note += "; ";
+        note += words;
+    };
+    add(flags.falls, "the estimate falls as N grows");
+    add(flags.inverted, "its interval is inverted");
+    add(flags.leaves_out, "its interval leaves out the estimate");
+    add(flags.far_from_design, "it differs from the design's power by more than .1");
+    return note;
+}
+
+std::string four_decimals(double power) {
+    if (std::isnan(power)) return "NA";
+    if (power == 0.0) return "0";
+    if (power == 1.0) return "1";
+    if (power < 0.00005) return "<.0001";
+    if (power >= 0.99995) return ">.9999";
+    char text[16];
+    const auto written =
+        std::to_chars(text, text + sizeof text, power, std::chars_format::fixed, 4);
+    return std::string(text + 1, written.ptr);  // without the leading 0
+}
+
+std::string design_power_line(float alpha, float sided, float design_power,
+                              std::string_view design_note) {
+    if (!design_note.empty())
+        return "Design power: none, the design is undefined: " + std::string(design_note) + "\n";
+    return std::string("Design power (t test, ") + (sided == 1.0f ? "one-sided" : "two-sided") +
+           ", alpha " + number_text(alpha) + "): " + four_decimals(design_power) + "\n";
+}
+
+std::string model_note_line(std::string_view model_note) {
+    if (model_note.empty()) return {};
+    return "Model note: " + std::string(model_note) + ".\n";
+}
+
+}  // namespace tarnek::planner
