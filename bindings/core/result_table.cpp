@@ -20,6 +20,8 @@ constexpr auto known_columns = std::to_array<KnownColumn>({
     {"reps", ColumnKind::whole},
     {"seed", ColumnKind::whole},
     {"by", ColumnKind::text},
+    {"model_note", ColumnKind::text},
+    {"design_note", ColumnKind::text},
     {"monotone", ColumnKind::yes_no},
 });
 

@@ -177,37 +177,51 @@ py::list run_verb(const Verb& verb, bool progress) {
     return columns_of(*result);
 }
 
-py::list power_rows(const std::vector<std::optional<DoubleArray>>& inputs) {
+tarnek::bindings::RowSettings row_settings(bool model_only, std::optional<double> threads) {
+    tarnek::bindings::RowSettings settings;
+    settings.model_only = model_only;
+    settings.threads = threads;
+    settings.first_index = 0;
+    return settings;
+}
+
+py::list power_rows(const std::vector<std::optional<DoubleArray>>& inputs, bool model_only,
+                    std::optional<double> threads) {
     const InputColumns columns = input_columns(inputs);
-    return run_verb([&](const Watcher& w) { return tarnek::bindings::power_rows(columns, w); },
-                    false);
+    const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
+    return run_verb(
+        [&](const Watcher& w) { return tarnek::bindings::power_rows(columns, settings, w); },
+        false);
 }
 
 py::list sample_size_rows(const std::vector<std::optional<DoubleArray>>& inputs,
                           const DoubleArray& target, const std::vector<std::string>& by,
-                          const DoubleArray& share1, const DoubleArray& max_n, bool progress) {
+                          const DoubleArray& share1, const DoubleArray& max_n, bool model_only,
+                          std::optional<double> threads, bool progress) {
     tarnek::bindings::SampleSizeColumns columns;
     columns.inputs = input_columns(inputs);
     columns.target = doubles(target);
     columns.by = by;
     columns.share1 = doubles(share1);
     columns.max_n = doubles(max_n);
+    const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
     return run_verb(
-        [&](const Watcher& w) { return tarnek::bindings::sample_size_rows(columns, w); }, progress);
+        [&](const Watcher& w) { return tarnek::bindings::sample_size_rows(columns, settings, w); },
+        progress);
 }
 
 py::list simulation_rows(const std::vector<std::optional<DoubleArray>>& inputs, double reps,
-                         std::optional<std::string> seed, double alpha,
+                         std::optional<std::string> seed, bool model_only,
                          std::optional<double> threads, bool progress) {
     const InputColumns columns = input_columns(inputs);
     tarnek::bindings::SimulationArguments arguments;
     arguments.reps = reps;
     arguments.seed = std::move(seed);
-    arguments.alpha = alpha;
-    arguments.threads = threads;
-    arguments.first_index = 0;
+    const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
     return run_verb(
-        [&](const Watcher& w) { return tarnek::bindings::simulation_rows(columns, arguments, w); },
+        [&](const Watcher& w) {
+            return tarnek::bindings::simulation_rows(columns, arguments, settings, w);
+        },
         progress);
 }
 

@@ -100,28 +100,40 @@ def _one_number(name, value):
     return float(array)
 
 
-def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, **design):
-    """The model's estimated power and its 95% interval.
+def _threads(threads):
+    return None if threads is None else _one_number("threads", threads)
 
-    Columns: r1, r2, rxz, n1, n2, sd_sample, sd_population (the singles the
-    inputs stand for), power, lower, upper. The design's further inputs, if
-    any (tarnek.INPUTS lists them all), are given by name.
+
+def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, model_only=False,
+          threads=None, **design):
+    """The model's estimated power and its 95% interval beside the design's
+    exact power, as tarnek-plan power writes them.
+
+    Columns: the inputs (the singles they stand for: r1, r2, rxz, n1, n2,
+    sd_sample, sd_population, then the design's alpha and sided), power,
+    lower, upper (the model), design_power, model_note and design_note; with
+    model_only=True the model's alone (the seven inputs, power, lower,
+    upper), much faster. The design's further inputs (alpha=.05, sided=2;
+    tarnek.INPUTS lists them all) are given by name.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
                  sd_population=sd_population)
     rows = _broadcast(_read_inputs(given, design))
-    return _frame(_core.power_rows(_inputs(rows)))
+    return _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads)))
 
 
 def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by=None,
-                share1=.5, max_n=100000, progress=False, **design):
+                share1=.5, max_n=100000, model_only=False, threads=None, progress=False,
+                **design):
     """The smallest total N that reaches the target power, judged by the
-    estimate or by the lower bound of its interval; the groups follow group
-    1's share: n1 = floor(share1 * N + 1/2), n2 = N - n1.
+    design's exact power ("design", the default), the model's estimate
+    ("estimate") or the lower bound of its interval ("lower"); the groups
+    follow group 1's share: n1 = floor(share1 * N + 1/2), n2 = N - n1.
 
-    Columns: the inputs at the N found, power, lower, upper, target, by, n,
-    power_before, lower_before (at N - 1), monotone (whether the bound never
-    fell on the way). A target not reached up to max_n gives missing values.
+    Columns: those of power at the N found, then target, by, n,
+    power_before, lower_before, design_power_before (at N - 1) and monotone
+    (by the model: whether the bound never fell on the way). A target not
+    reached up to max_n gives missing values.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, sd_sample=sd_sample, sd_population=sd_population)
     read = _read_inputs(given, design, left_out=("n1", "n2"))
@@ -134,20 +146,19 @@ def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by=None,
     rows = _broadcast(read)
     return _frame(_core.sample_size_rows(
         _inputs(rows), rows["target"], [str(b) for b in rows["by"]], rows["share1"],
-        rows["max_n"], bool(progress)))
+        rows["max_n"], bool(model_only), _threads(threads), bool(progress)))
 
 
 def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, seed=None,
-             alpha=.05, threads=None, progress=False, **design):
-    """The model's estimate beside a Monte Carlo simulation of the design it
-    stands for; every row uses the same seed (one is chosen when none is given,
-    and written in the seed column).
+             alpha=.05, model_only=False, threads=None, progress=False, **design):
+    """The model's estimate and the design's exact power beside a Monte Carlo
+    simulation of the design; every row uses the same seed (one is chosen
+    when none is given, and written in the seed column).
 
-    Columns: the inputs, power, lower, upper, sim_power, sim_lower, sim_upper,
-    reps, seed, alpha.
+    Columns: those of power, then sim_power, sim_lower, sim_upper, reps, seed.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
-                 sd_population=sd_population)
+                 sd_population=sd_population, alpha=alpha)
     rows = _broadcast(_read_inputs(given, design))
     if seed is not None:
         if isinstance(seed, (int, np.integer)) and not isinstance(seed, bool):
@@ -155,11 +166,11 @@ def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, s
         else:
             seed = _core.typed_text(_one_number("seed", seed))
     return _frame(_core.simulation_rows(
-        _inputs(rows), _one_number("reps", reps), seed, _one_number("alpha", alpha),
-        None if threads is None else _one_number("threads", threads), bool(progress)))
+        _inputs(rows), _one_number("reps", reps), seed, bool(model_only), _threads(threads),
+        bool(progress)))
 
 
-def power_table(data, **inputs):
+def power_table(data, *, model_only=False, threads=None, **inputs):
     """The power for each row of a DataFrame of inputs: its columns named as
     the inputs (sd_sample and sd_population may be left out, or given for
     every row as keyword arguments), returned with power, lower and upper
@@ -180,7 +191,7 @@ def power_table(data, **inputs):
             except ValueError:
                 raise TarnekError(f"{name} has {value.size} values for {len(data)} rows") from None
         rows[name] = np.ascontiguousarray(value)
-    result = _frame(_core.power_rows(_inputs(rows)))
+    result = _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads)))
     out = data.copy()
     for name in result.columns:
         if name not in INPUTS:

@@ -82,6 +82,13 @@ read_inputs <- function(given, more, call, left_out = character(),
   read
 }
 
+# What every compiled verb is told besides its rows.
+call_settings <- function(model_only, threads, progress, call) {
+  list(model_only = one_flag("model_only", model_only, call),
+       threads = if (is.null(threads)) NULL else one_number("threads", threads, call),
+       progress = one_flag("progress", progress, call))
+}
+
 # The input columns for the compiled verbs, in the planner's order; those not
 # in `values` (the group sizes of a sample size question) are NULL.
 input_list <- function(values) {

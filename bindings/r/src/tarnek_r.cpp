@@ -71,15 +71,32 @@ private:
     bool shown_ = false;
 };
 
-Watcher watcher_for(ProgressBar* bar) {
-    Watcher watcher;
-    watcher.interrupted = interrupt_pending;
-    if (bar != nullptr)
-        watcher.progress = [bar](std::uint64_t done, std::uint64_t total) {
-            bar->show(done, total);
-        };
-    return watcher;
-}
+// What the R code says of a call, list(model_only, threads, progress), and
+// the watcher with its progress bar.
+struct Call {
+    explicit Call(SEXP settings_sexp) {
+        const Rcpp::List list(settings_sexp);
+        settings.model_only = Rcpp::as<bool>(list["model_only"]);
+        SEXP threads = list["threads"];
+        if (!Rf_isNull(threads)) settings.threads = Rcpp::as<double>(threads);
+        settings.first_index = 1;
+        progress = Rcpp::as<bool>(list["progress"]);
+    }
+
+    Watcher watcher() {
+        Watcher watcher;
+        watcher.interrupted = interrupt_pending;
+        if (progress)
+            watcher.progress = [this](std::uint64_t done, std::uint64_t total) {
+                bar.show(done, total);
+            };
+        return watcher;
+    }
+
+    tarnek::bindings::RowSettings settings;
+    bool progress = false;
+    ProgressBar bar;
+};
 
 SEXP column_of(const ResultColumn& column) {
     const R_xlen_t n = static_cast<R_xlen_t>(column.size());
@@ -209,15 +226,17 @@ SEXP tarnek_typed_text(SEXP value_sexp) {
     END_RCPP
 }
 
-SEXP tarnek_power_rows(SEXP inputs_sexp) {
+SEXP tarnek_power_rows(SEXP inputs_sexp, SEXP settings_sexp) {
     BEGIN_RCPP
     const Rcpp::List inputs(inputs_sexp);
-    return frame_of(tarnek::bindings::power_rows(input_columns(inputs), watcher_for(nullptr)));
+    Call call(settings_sexp);
+    return frame_of(
+        tarnek::bindings::power_rows(input_columns(inputs), call.settings, call.watcher()));
     END_RCPP
 }
 
 SEXP tarnek_sample_size_rows(SEXP inputs_sexp, SEXP target, SEXP by, SEXP share1, SEXP max_n,
-                             SEXP progress) {
+                             SEXP settings_sexp) {
     BEGIN_RCPP
     const Rcpp::List inputs(inputs_sexp);
     const std::vector<std::string> bounds = Rcpp::as<std::vector<std::string>>(by);
@@ -227,25 +246,20 @@ SEXP tarnek_sample_size_rows(SEXP inputs_sexp, SEXP target, SEXP by, SEXP share1
     columns.by = bounds;
     columns.share1 = doubles(share1);
     columns.max_n = doubles(max_n);
-    ProgressBar bar;
-    return frame_of(tarnek::bindings::sample_size_rows(
-        columns, watcher_for(Rcpp::as<bool>(progress) ? &bar : nullptr)));
+    Call call(settings_sexp);
+    return frame_of(tarnek::bindings::sample_size_rows(columns, call.settings, call.watcher()));
     END_RCPP
 }
 
-SEXP tarnek_simulation_rows(SEXP inputs_sexp, SEXP reps, SEXP seed, SEXP alpha, SEXP threads,
-                            SEXP progress) {
+SEXP tarnek_simulation_rows(SEXP inputs_sexp, SEXP reps, SEXP seed, SEXP settings_sexp) {
     BEGIN_RCPP
     const Rcpp::List inputs(inputs_sexp);
     tarnek::bindings::SimulationArguments arguments;
     arguments.reps = Rcpp::as<double>(reps);
     if (!Rf_isNull(seed)) arguments.seed = Rcpp::as<std::string>(seed);
-    arguments.alpha = Rcpp::as<double>(alpha);
-    if (!Rf_isNull(threads)) arguments.threads = Rcpp::as<double>(threads);
-    arguments.first_index = 1;
-    ProgressBar bar;
-    return frame_of(tarnek::bindings::simulation_rows(
-        input_columns(inputs), arguments, watcher_for(Rcpp::as<bool>(progress) ? &bar : nullptr)));
+    Call call(settings_sexp);
+    return frame_of(tarnek::bindings::simulation_rows(input_columns(inputs), arguments,
+                                                      call.settings, call.watcher()));
     END_RCPP
 }
 
@@ -255,9 +269,9 @@ static const R_CallMethodDef call_methods[] = {
     {"tarnek_inputs", reinterpret_cast<DL_FUNC>(&tarnek_inputs), 0},
     {"tarnek_default_bound", reinterpret_cast<DL_FUNC>(&tarnek_default_bound), 0},
     {"tarnek_typed_text", reinterpret_cast<DL_FUNC>(&tarnek_typed_text), 1},
-    {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 1},
+    {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 2},
     {"tarnek_sample_size_rows", reinterpret_cast<DL_FUNC>(&tarnek_sample_size_rows), 6},
-    {"tarnek_simulation_rows", reinterpret_cast<DL_FUNC>(&tarnek_simulation_rows), 6},
+    {"tarnek_simulation_rows", reinterpret_cast<DL_FUNC>(&tarnek_simulation_rows), 4},
     {nullptr, nullptr, 0}};
 
 void R_init_tarnek(DllInfo* info) {
