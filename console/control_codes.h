@@ -5,15 +5,21 @@
 
 #include <cstdint>
 
+#include "platform/key_input.h"
+
 namespace tarnek {
 
+// The codes that keys send are the keys' own: Backspace, Tab, Ctrl+Enter's
+// line feed, Enter's carriage return and Esc.
+using character_code::backspace;
+using character_code::escape;
+using character_code::line_feed;
+using character_code::tab;
+inline constexpr std::uint8_t carriage_return = character_code::enter;
+
 inline constexpr std::uint8_t bell = 7;
-inline constexpr std::uint8_t backspace = 8;
-inline constexpr std::uint8_t tab = 9;
-inline constexpr std::uint8_t line_feed = 10;
 inline constexpr std::uint8_t home = 11;
 inline constexpr std::uint8_t form_feed = 12;
-inline constexpr std::uint8_t carriage_return = 13;  // also the code of Enter
 inline constexpr std::uint8_t cursor_right = 28;
 inline constexpr std::uint8_t cursor_left = 29;
 inline constexpr std::uint8_t cursor_up = 30;

@@ -97,7 +97,9 @@ struct SolvedDesign {
     std::array<SolvedGroup, 2> group;
 };
 
-// The solved design, or the reason that no design meets the inputs.
+// The solved design, or the reason that no design meets the inputs (none
+// was found among groups of 2 to 10^9 cases, |rxz| <= .999, u >= .001; the
+// reason is there for inputs beyond what the search can reach).
 struct DesignSolution {
     std::optional<SolvedDesign> solved;
     std::string error;  // set when `solved` is empty

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "console/number_text.h"
 #include "console/numeric_input.h"
 #include "console/printing.h"
 #include "console/program_end.h"
 #include "console/run_control.h"
 #include "console/statement_check.h"
 #include "estimator/guarded_power_model.h"
+#include "estimator/results/result_lines.h"
 
 namespace tarnek {
 namespace {
@@ -24,7 +25,7 @@ enum class Action : std::uint8_t {
     text_and_empty_item,  // print_field of the text, print_field of "", end_line
     prompt,               // the text and "? " unfitted, then input_number on the field
     power_steps,          // estimate_power, the check after every step
-    power_line,
+    power_line,           // the result lines' fields, then end_line
     interval_line,
     end_program,
 };
@@ -88,8 +89,8 @@ constexpr auto script = std::to_array<Statement>({
     {47, Action::power_steps},  // lines 47-92, one check after each step
     {95, Action::blank_line},
     {96, Action::colour, {}, 31},
-    {97, Action::power_line, "                *** Estimated Power ="},
-    {98, Action::interval_line, "                *** 95% CI ="},
+    {97, Action::power_line},
+    {98, Action::interval_line},
     {99, Action::colour, {}, 7},
     {100, Action::end_program},
 });
@@ -105,8 +106,10 @@ void check_after(std::uint32_t line) {
     if (check_is_requested(run_control())) check_statement(line);
 }
 
-// A result number as one item: its text and the space that follows it.
-std::string number_item(float value) { return format_single(value) + " "; }
+void print_fields(const std::vector<std::string>& fields) {
+    for (const std::string& field : fields) print_field(field);
+    end_line();
+}
 
 void run(const Statement& statement, ProgramStorage& storage) {
     switch (statement.action) {
@@ -140,18 +143,10 @@ void run(const Statement& statement, ProgramStorage& storage) {
             storage.estimate = estimate_power(storage.inputs, check_after);
             return;
         case Action::power_line:
-            print_field(statement.text);
-            print_field(number_item(storage.estimate.power));
-            print_field("***");
-            end_line();
+            print_fields(power_line_fields(storage.estimate));
             break;
         case Action::interval_line:
-            print_field(statement.text);
-            print_field(number_item(storage.estimate.lower));
-            print_field("to");
-            print_field(number_item(storage.estimate.upper));
-            print_field("***");
-            end_line();
+            print_fields(interval_line_fields(storage.estimate));
             break;
         case Action::end_program:
             end_program();

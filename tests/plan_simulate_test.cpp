@@ -11,28 +11,16 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
+using testing::plan_drawing;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
-
-// fontconfig, under cairo's text, keeps a few patterns it never frees; the
-// leak checker of a sanitizer build is told so (other builds ignore this).
-ProgramRun plan_curve(const std::vector<std::string>& arguments) {
-    static const TemporaryFolder folder;
-    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
-                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
-}
 
 const std::vector<std::string> design{"--r1",   ".1,.3", "--r2",     ".5", "--rxz",       ".2",
                                       "--n1",   "40",    "--n2",     "30", "--sd-sample", ".8",
@@ -62,8 +50,10 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         const std::vector<std::string> lines = output_lines(run.out);
         ASSERT_GE(lines.size(), 3u) << run.out;
         EXPECT_EQ(lines[0],
-                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
-                  "design_power,model_note,design_note,sim_power,sim_lower,sim_upper,reps,seed");
+                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,sdy1,sdy2,rel_x,rel_y,test,"
+                  "power,lower,upper,"
+                  "design_power,size,slope_difference,f2,model_note,design_note,sim_power,sim_"
+                  "lower,sim_upper,reps,seed");
         // The first columns are those of the table verb for the same inputs.
         arguments = grid;
         arguments.insert(arguments.begin(), "table");
@@ -156,14 +146,14 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
                                          "0",     "--n",  "20:200:10", "--out", picture};
     std::vector<std::string> simulated = curve;
     simulated.insert(simulated.end(), {"--simulate", "200", "--seed", "3"});
-    const ProgramRun run = plan_curve(simulated);
+    const ProgramRun run = plan_drawing(simulated);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "tarnek-plan: simulated points with 200 replications each, seed 3\n");
     EXPECT_EQ(TemporaryFolder::read(picture).substr(1, 3), "PNG");
 
     std::vector<std::string> enhanced = simulated;
     enhanced.insert(enhanced.end(), {"--sd-sample", "2"});
-    const ProgramRun refused = plan_curve(enhanced);
+    const ProgramRun refused = plan_drawing(enhanced);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(
         refused.err.rfind("tarnek-plan: --simulate at N = 20: sd_sample / sd_population = 2", 0),
@@ -171,7 +161,7 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
         << refused.err;
     std::vector<std::string> seed_alone = curve;
     seed_alone.insert(seed_alone.end(), {"--seed", "3"});
-    EXPECT_EQ(plan_curve(seed_alone).status, 2);
+    EXPECT_EQ(plan_drawing(seed_alone).status, 2);
 }
 
 // Ctrl+C during a run that would take hours: the program stops, writes the
@@ -226,13 +216,13 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
         for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
              start = comma + 1)
             fields.push_back(lines[1].substr(start, comma - start));
-        ASSERT_GT(fields.size(), 18u) << lines[1];
-        const unsigned long long reps = std::stoull(fields[18]);  // the column reps
+        ASSERT_GT(fields.size(), 26u) << lines[1];
+        const unsigned long long reps = std::stoull(fields[26]);  // the column reps
         EXPECT_GT(reps, 0u) << lines[1];
         EXPECT_LT(reps, 1000000000000u) << lines[1];
         EXPECT_EQ(message,
                   "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
-                      fields[18] + " replications done by then\n");
+                      fields[26] + " replications done by then\n");
     }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek::planner {
 namespace {
 
+using tarnek::testing::plan_drawing;
 using tarnek::testing::ProgramRun;
-using tarnek::testing::run_program;
 using tarnek::testing::TemporaryFolder;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
@@ -24,20 +24,11 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// fontconfig, under cairo's text, keeps a few patterns it never frees; the
-// leak checker of a sanitizer build is told so (other builds ignore this).
-ProgramRun run_plan(const std::vector<std::string>& arguments) {
-    static const TemporaryFolder folder;
-    static const std::string suppressions = folder.write("lsan.supp", "leak:libfontconfig\n");
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments,
-                       {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions});
-}
-
 ProgramRun draw(const std::string& path, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments{"curve", "--r1",     ".3",    "--rxz", "0",
                                        "--n",   "20:600:5", "--out", path};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return run_plan(arguments);
+    return plan_drawing(arguments);
 }
 
 TEST(PowerCurveTest, WritesEachTypeAtItsSize) {
@@ -76,7 +67,8 @@ TEST(PowerCurveTest, RefusesBadRequestsWithStatus2) {
          "--out \"" + folder.path("curve.gif") +
              "\": the picture is FILE.svg, FILE.png or FILE.pdf"},
         {{"--out", folder.path("curve.png"), "--vary", "n1=1:2:1"},
-         "--vary \"n1=1:2:1\": the names are r1, r2, rxz, sd_sample, sd_population and share1"},
+         "--vary \"n1=1:2:1\": the names are the inputs but n1 and n2 (r1, r2, rxz, sd_sample, "
+         "sd_population, alpha, sided, sdy1, sdy2, rel_x, rel_y, test) and share1"},
         {{"--out", folder.path("curve.png"), "--r2", ".5", "--vary", "r2=.1,.2"},
          "--vary r2 and its own option give it twice"},
         {{"--out", folder.path("no/such/folder.png"), "--r2", ".5"},
@@ -85,7 +77,7 @@ TEST(PowerCurveTest, RefusesBadRequestsWithStatus2) {
     for (const auto& [more, message] : cases) {
         std::vector<std::string> arguments{"curve", "--r1", ".3", "--rxz", "0", "--n", "20:100"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        const ProgramRun run = run_plan(arguments);
+        const ProgramRun run = plan_drawing(arguments);
         EXPECT_EQ(run.status, 2) << message;
         EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
     }

@@ -14,7 +14,8 @@ stage=$root/build-bindings
 python=/usr/bin/python3  # Debian's, with its pybind11 and NumPy
 version=$(sed -n 's/^project(tarnek VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
-log() { printf '[bindings] %s\n' "$*"; }
+. "$root/tools/common.sh"
+log_tag=bindings
 
 # Copies a binding's files and the sources its glue includes; prints the
 # objects the sources compile to, relative to the source folder.

@@ -20,7 +20,6 @@ prefix=$deps/prefix
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${JOBS:-$(nproc)}
 
-log() { printf '[build_windows] %s\n' "$*"; }
 
 . "$root/tools/common.sh"
 
@@ -142,10 +141,12 @@ build_pixman() {
     local source
     source=$(fetch_source_or_orig pixman)
     log "building pixman from $(basename "$source")"
+    local started=$SECONDS
     local work=$deps/build-pixman
     cross_configure "$source" "$work" "$deps/pixman.log" --disable-gtk --disable-libpng --disable-openmp
     make -C "$work/pixman" -j "$jobs" install >>"$deps/pixman.log" 2>&1 || { tail -n 30 "$deps/pixman.log"; return 1; }
     make -C "$work" install-pkgconfigDATA >>"$deps/pixman.log" 2>&1
+    log "pixman built ($((SECONDS - started)) s)"
 }
 
 build_libpng() {
@@ -156,12 +157,14 @@ build_libpng() {
     local source
     source=$(fetch_source_or_orig libpng1.6 libpng)
     log "building libpng from $(basename "$source")"
+    local started=$SECONDS
     cmake -S "$source" -B "$deps/build-libpng" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_USE_STATIC_LIBS=ON >"$deps/libpng.log" 2>&1 || { tail -n 30 "$deps/libpng.log"; return 1; }
     cmake --build "$deps/build-libpng" -j "$jobs" >>"$deps/libpng.log" 2>&1 || { tail -n 30 "$deps/libpng.log"; return 1; }
     cmake --install "$deps/build-libpng" >>"$deps/libpng.log" 2>&1
+    log "libpng built ($((SECONDS - started)) s)"
 }
 
 build_cairo() {
@@ -169,6 +172,7 @@ build_cairo() {
     local source
     source=$(fetch_source_or_orig cairo)
     log "building cairo from $(basename "$source")"
+    local started=$SECONDS
     # Debian's patches change the autotools inputs for Debian's own
     # autoreconf; the files generated from them in the upstream tarball serve
     # this build, so they are made newer than the inputs, in the order in
@@ -189,6 +193,7 @@ build_cairo() {
     # checks of _FORTIFY_SOURCE, which cairo's build turns on, live in libssp.
     sed -i -e 's/^Cflags: /Cflags: -DCAIRO_WIN32_STATIC_BUILD /' \
         -e 's/^Libs.private: */Libs.private: -lgdi32 -lmsimg32 -lssp /' "$prefix/lib/pkgconfig/cairo.pc"
+    log "cairo built ($((SECONDS - started)) s)"
 }
 
 # CLI11 is headers only: tarnek-plan's cross build takes the build machine's
@@ -232,10 +237,6 @@ check_system_dlls_only() {
     log "$(basename "$exe") imports only $(tr '\n' ' ' <<<"$imports")"
 }
 
-wine64_path() {
-    command -v wine64 2>/dev/null || { [[ -x /usr/lib/wine/wine64 ]] && echo /usr/lib/wine/wine64; } || true
-}
-
 main() {
     install_missing_packages
     local started=$SECONDS
@@ -255,7 +256,7 @@ main() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" \
         -DTARNEK_BUILD_BENCHMARKS=OFF -DZLIB_USE_STATIC_LIBS=ON -DTARNEK_WARNINGS_AS_ERRORS=ON \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$(wine64_path)" >/dev/null
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(find_wine64 || true)" >/dev/null
     cmake --build "$build" -j "$jobs" "$@"
     local program
     for program in tarnek tarnek-plan tarnek-term; do

@@ -2,6 +2,10 @@
 #   . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # It defines functions only and sets no shell options.
 
+# A progress line of the calling script: "[name] message", the name being
+# the script's own (without .sh) or $log_tag where scripts share one.
+log() { printf '[%s] %s\n' "${log_tag:-$(basename "$0" .sh)}" "$*"; }
+
 # Runs a command as root: directly when we are root, else through sudo.
 as_root() {
     if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
@@ -43,4 +47,24 @@ stop_private_xvfb() {
     [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
     XVFB_PID=
     return 0
+}
+
+# The 64-bit Wine program (tools/build_windows.sh installs it), or a failure.
+find_wine64() {
+    command -v wine64 2>/dev/null && return
+    local candidate
+    for candidate in /usr/lib/wine/wine64 /usr/lib/x86_64-linux-gnu/wine/wine64; do
+        [[ -x $candidate ]] && { echo "$candidate"; return; }
+    done
+    return 1
+}
+
+# The Wine environment of the Windows build in folder $1: a prefix of its own
+# there, 64-bit, quiet. No Mono, Gecko or desktop menu entries: nothing here
+# needs them, and their installers would ask in a dialog.
+use_wine_prefix() {
+    export WINEPREFIX=$1/wineprefix
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 }

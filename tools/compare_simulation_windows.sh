@@ -10,22 +10,17 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tools/common.sh"
 build=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
 linux_build=${TARNEK_LINUX_BUILD:-$root/build}
 linux_program=$linux_build/design/simulation_fingerprint
 windows_program=$build/design/simulation_fingerprint.exe
 
-log() { printf '[compare_simulation_windows] %s\n' "$*"; }
 
 [[ -x $linux_program ]] || { log "no $linux_program: build the default preset"; exit 1; }
 [[ -f $windows_program ]] || { log "no $windows_program: run tools/build_windows.sh"; exit 1; }
-wine=$(command -v wine64 2>/dev/null || echo /usr/lib/wine/wine64)
-[[ -x $wine ]] || { log "wine64 not found (tools/build_windows.sh installs it)"; exit 1; }
-
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+wine=$(find_wine64) || { log "wine64 not found (tools/build_windows.sh installs it)"; exit 1; }
+use_wine_prefix "$build"
 
 linux_text=$("$linux_program")
 # A console program needs no display; Wine's CR LF line ends are dropped.

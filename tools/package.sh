@@ -17,7 +17,6 @@ release=$root/build-package
 packages=$root/build/packages
 windows=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
 
-log() { printf '[package] %s\n' "$*"; }
 
 # A release build of the Linux programs only, hardened as Debian builds are.
 cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release \

@@ -19,15 +19,6 @@ build=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
 linux_build=${TARNEK_LINUX_BUILD:-$root/build}
 jobs=${JOBS:-$(nproc)}
 
-log() { printf '[run_windows_tests] %s\n' "$*"; }
-
-find_wine64() {
-    command -v wine64 2>/dev/null && return
-    for candidate in /usr/lib/wine/wine64 /usr/lib/x86_64-linux-gnu/wine/wine64; do
-        [[ -x $candidate ]] && { echo "$candidate"; return; }
-    done
-    return 1
-}
 
 . "$root/tools/common.sh"
 install_missing xvfb xauth
@@ -38,12 +29,7 @@ for program in tarnek tarnek-plan tarnek-term; do
     [[ -f $build/$program.exe ]] || { log "no $build/$program.exe: run tools/build_windows.sh"; exit 1; }
 done
 
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No Mono, Gecko or desktop menu entries: nothing here needs them, and their
-# installers would ask in a dialog.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+use_wine_prefix "$build"
 
 cleanup() {
     "$wineserver" -k 2>/dev/null || true

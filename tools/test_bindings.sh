@@ -18,7 +18,8 @@ version=$(sed -n 's/^project(tarnek VERSION \([0-9.]*\).*/\1/p' "$root/CMakeList
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-log() { printf '[bindings] %s\n' "$*"; }
+. "$root/tools/common.sh"
+log_tag=bindings
 
 tarball=$packages/tarnek_${version}.tar.gz
 wheels=("$packages"/tarnek-"$version"-*.whl)

@@ -35,7 +35,6 @@ base=$root/build/package-base
 archives=$root/build/package-archives
 fresh=$root/build/package-root
 
-log() { printf '[test_packages] %s\n' "$*"; }
 fail() { log "FAILED: $*"; exit 1; }
 
 programs=(tarnek tarnek-plan tarnek-term)
@@ -159,13 +158,14 @@ make_fresh_root() {
 
 installed_packages() { in_root dpkg-query -W -f '${Package}\n' | sort; }
 
-# Installs package $1 alone, prints what it pulled in and sets $pulled to the
-# names of the packages that came with it.
+# Installs package $1 alone (with apt-get's options after it), prints what it
+# pulled in and sets $pulled to the names of the packages that came with it.
 install_alone() {
     local program=$1 before output started=$SECONDS
+    shift
     before=$(installed_packages)
     cp "${deb[$program]}" "$fresh/tmp/"
-    output=$(apt_in_root install "/tmp/$(basename "${deb[$program]}")" 2>&1) ||
+    output=$(apt_in_root install "$@" "/tmp/$(basename "${deb[$program]}")" 2>&1) ||
         { printf '%s\n' "$output" >>"$apt_log"; fail "apt-get install $program (see $apt_log)"; }
     printf '%s\n' "$output" >>"$apt_log"
     pulled=$(comm -13 <(printf '%s\n' "$before") <(installed_packages) | grep -vx "$program" || true)
@@ -175,7 +175,7 @@ install_alone() {
     download=$(sed -n 's/^Need to get \([^/]*\/\)\?\([^ ]* [kMG]\?B\) of archives\.$/\2/p' <<<"$output")
     disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be used\.$/\1/p' <<<"$output")
     printf '%s\n' "$pulled" >"$root/build/package-pulled-$program.txt"
-    log "$program installed alone ($((SECONDS - started)) s): $count packages (itself included), ${download:-0 B} to download, ${disk:-0 B} on disk"
+    log "$program installed alone${1:+ $*} ($((SECONDS - started)) s): $count packages (itself included), ${download:-0 B} to download, ${disk:-0 B} on disk"
 }
 
 # Fails when a package matching the extended regular expression $2 came with $1.
@@ -260,6 +260,20 @@ check_planner() {
     log "the installed tarnek-plan ran the worked example and drew its curve"
 }
 
+# Without its recommended cairo the planner runs every verb but the curve,
+# which says what is missing (status 2) before doing any work.
+check_planner_without_cairo() {
+    [[ -z $pulled ]] || fail "tarnek-plan without recommends pulled in $(tr '\n' ' ' <<<"$pulled")"
+    local plan status=0 message
+    plan=$(in_root tarnek-plan power --r1 .3 --r2 .1 --rxz .2 --n1 60 --n2 60)
+    [[ ${plan%%$'\n'*} == "$result" ]] || fail "tarnek-plan without cairo: the worked example"
+    message=$(in_root tarnek-plan curve --r1 .3 --r2 .1 --rxz .2 --n 20:200:20 --out /tmp/curve.png 2>&1) ||
+        status=$?
+    [[ $status -eq 2 && $message == *"needs cairo"*"apt install libcairo2"* && ! -e $fresh/tmp/curve.png ]] ||
+        fail "tarnek-plan without cairo: the curve gave status $status: $message"
+    log "tarnek-plan without cairo ran the worked example, and its curve asks for libcairo2"
+}
+
 check_terminal_program() {
     must_not_pull tarnek-term "$no_display_or_audio"
     # Nothing but ncurses and the C++ runtime (those that minbase lacks);
@@ -275,16 +289,20 @@ check_terminal_program() {
 
 apt_log=$root/build/package-root-apt.log
 : >"$apt_log"
-for program in "${programs[@]}"; do
+# Each package as apt-get installs it, and the planner also without the
+# recommended cairo, as a server's install may take it.
+for install in tarnek tarnek-plan tarnek-term "tarnek-plan --no-install-recommends"; do
+    program=${install%% *}
     make_fresh_root
     before=$(installed_packages)
-    install_alone "$program"
+    # shellcheck disable=SC2086 # the package and apt-get's options
+    install_alone $install
     [[ $(in_root "$program" --version 2>/dev/null || true) == "$program $version" || $program == tarnek ]] ||
         fail "$program --version"
     extra=()
     case $program in
         tarnek) check_window_program; extra=(xvfb xauth xfonts-base) ;;
-        tarnek-plan) check_planner ;;
+        tarnek-plan) if [[ $install == *--no-install-recommends ]]; then check_planner_without_cairo; else check_planner; fi ;;
         tarnek-term) check_terminal_program ;;
     esac
     # This machine's man finds the page in the root's manual.

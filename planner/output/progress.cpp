@@ -1,5 +1,6 @@
 #include "planner/output/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/standard_streams.h"
@@ -8,27 +9,34 @@ namespace tarnek::planner {
 
 namespace {
 constexpr auto quiet_start = std::chrono::seconds(1);
-constexpr auto update_interval = std::chrono::milliseconds(250);
+// A poll that comes a little early still shows.
+constexpr auto least_gap = ProgressLine::update_interval * 4 / 5;
 }  // namespace
 
-Progress::Progress(std::size_t total_rows)
-    : total_rows_(total_rows),
-      enabled_(platform::error_stream_is_terminal()),
-      start_(Clock::now()),
-      last_shown_(start_) {}
+ProgressLine::ProgressLine()
+    : enabled_(platform::error_stream_is_terminal()), start_(Clock::now()), last_shown_(start_) {}
 
-Progress::~Progress() {
-    if (shown_) std::fprintf(stderr, "\r%60s\r", "");
+ProgressLine::~ProgressLine() {
+    if (shown_width_ > 0) std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown_width_), "");
+}
+
+void ProgressLine::show(const std::string& text) {
+    if (!enabled_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < quiet_start || (shown_width_ > 0 && now - last_shown_ < least_gap)) return;
+    last_shown_ = now;
+    std::string line = "tarnek-plan: " + text;
+    const std::size_t width = line.size();
+    // Spaces over what is left of a longer line before.
+    if (width < shown_width_) line.append(shown_width_ - width, ' ');
+    shown_width_ = std::max(shown_width_, width);
+    std::fprintf(stderr, "\r%s", line.c_str());
+    std::fflush(stderr);
 }
 
 void Progress::update(std::size_t rows_done) {
-    if (!enabled_) return;
-    const Clock::time_point now = Clock::now();
-    if (now - start_ < quiet_start || now - last_shown_ < update_interval) return;
-    last_shown_ = now;
-    shown_ = true;
-    std::fprintf(stderr, "\rtarnek-plan: %zu of %zu rows", rows_done, total_rows_);
-    std::fflush(stderr);
+    if (!line_.enabled()) return;
+    line_.show(std::to_string(rows_done) + " of " + std::to_string(total_rows_) + " rows");
 }
 
 }  // namespace tarnek::planner

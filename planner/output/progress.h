@@ -1,30 +1,51 @@
-// Progress of a long run on stderr, for a person watching: shown only when
-// stderr is a terminal and the run has taken more than a second, updated a
-// few times a second, and wiped at the end. Data on stdout is never touched.
-// Used on the writing thread only.
+// Progress of a long run on stderr, for a person watching: one line, shown
+// only when stderr is a terminal and the run has taken more than a second,
+// updated a few times a second, and wiped at the end. Data on stdout is never
+// touched. Used on one thread only.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace tarnek::planner {
 
+class ProgressLine {
+public:
+    // How often a caller that polls should offer a new text.
+    static constexpr auto update_interval = std::chrono::milliseconds(250);
+
+    ProgressLine();
+    ~ProgressLine();  // wipes the line
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    // Whether anything will ever be shown (stderr is a terminal).
+    bool enabled() const { return enabled_; }
+
+    // Shows "tarnek-plan: " and the text in place of the last one, once the
+    // run is a second old and no sooner than a little before the next
+    // update is due.
+    void show(const std::string& text);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    std::size_t shown_width_ = 0;
+    Clock::time_point start_;
+    Clock::time_point last_shown_;
+};
+
+// A run of rows: "tarnek-plan: 2048 of 100000 rows".
 class Progress {
 public:
-    explicit Progress(std::size_t total_rows);
-    ~Progress();
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
+    explicit Progress(std::size_t total_rows) : total_rows_(total_rows) {}
 
     void update(std::size_t rows_done);
 
 private:
-    using Clock = std::chrono::steady_clock;
     std::size_t total_rows_;
-    bool enabled_;
-    bool shown_ = false;
-    Clock::time_point start_;
-    Clock::time_point last_shown_;
+    ProgressLine line_;
 };
 
 }  // namespace tarnek::planner

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/number_text.h"
+#include "estimator/results/result_lines.h"
 #include "planner/inputs/plan_inputs.h"
 #include "planner/output/point_result.h"
 
@@ -22,15 +23,19 @@ public:
             for (std::size_t i = 0; i < results; ++i) {
                 out += i == 0 ? "" : ", ";
                 out += columns_[i];
-                out += format_single(std::get<float>(row[i]));
+                if (const float* value = std::get_if<float>(&row[i]))
+                    out += format_single(*value);
+                else
+                    out += " " + std::string(std::get<std::string_view>(row[i]));
             }
             out += '\n';
         }
         out +=
-            window_result_lines({number(row, "power"), number(row, "lower"), number(row, "upper")});
+            result_lines_text({number(row, "power"), number(row, "lower"), number(row, "upper")});
         if (set_ == ColumnSet::model_only) return;
-        out += design_power_line(number(row, "alpha"), number(row, "sided"),
-                                 number(row, "design_power"), word(row, "design_note"));
+        const PlanPoint point = point_of_cells(row, set_);
+        out += design_power_line(point, number(row, "design_power"), word(row, "design_note"));
+        out += size_warning_line(point, number(row, "size"));
         out += model_note_line(word(row, "model_note"));
     }
 
@@ -52,13 +57,6 @@ private:
 };
 
 }  // namespace
-
-std::string window_result_lines(const PowerEstimate& estimate) {
-    // Each number item is the number text and one space, as the window prints it.
-    return "                *** Estimated Power =" + format_single(estimate.power) + " ***\n" +
-           "                *** 95% CI =" + format_single(estimate.lower) + " to" +
-           format_single(estimate.upper) + " ***\n";
-}
 
 std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs, ColumnSet set) {
     return std::make_unique<WindowLinesFormat>(name_inputs, set);

@@ -4,16 +4,11 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "estimator/model/power_model.h"
 #include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
 namespace tarnek::planner {
-
-// "                *** Estimated Power = .1809371 ***" and the interval line.
-std::string window_result_lines(const PowerEstimate& estimate);
 
 // Rows of the estimate cells (estimate_columns(set)) as result lines; with
 // `name_inputs` each row starts with a line of its inputs.

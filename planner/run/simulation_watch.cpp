@@ -2,10 +2,8 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <future>
-
-#include "platform/standard_streams.h"
+#include <string>
 
 namespace tarnek::planner {
 namespace {
@@ -21,9 +19,6 @@ extern "C" void on_interrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-constexpr auto quiet_start = std::chrono::seconds(1);
-constexpr auto update_interval = std::chrono::milliseconds(250);
-
 }  // namespace
 
 void catch_interrupt() { std::signal(SIGINT, on_interrupt); }
@@ -31,28 +26,14 @@ void catch_interrupt() { std::signal(SIGINT, on_interrupt); }
 bool interrupt_requested() { return stop_requested.load(std::memory_order_relaxed); }
 
 SimulationWatch::SimulationWatch(std::size_t rows, std::uint64_t replications_per_row)
-    : rows_(rows),
-      replications_(replications_per_row),
-      enabled_(platform::error_stream_is_terminal()),
-      start_(Clock::now()) {}
-
-SimulationWatch::~SimulationWatch() {
-    if (shown_) std::fprintf(stderr, "\r%70s\r", "");
-}
+    : rows_(rows), replications_(replications_per_row) {}
 
 void SimulationWatch::show(std::size_t row, std::uint64_t done) {
-    if (Clock::now() - start_ < quiet_start) return;
-    shown_ = true;
-    if (rows_ > 1) {
-        std::fprintf(stderr, "\rtarnek-plan: row %zu of %zu, %llu of %llu replications   ", row + 1,
-                     rows_, static_cast<unsigned long long>(done),
-                     static_cast<unsigned long long>(replications_));
-    } else {
-        std::fprintf(stderr, "\rtarnek-plan: %llu of %llu replications   ",
-                     static_cast<unsigned long long>(done),
-                     static_cast<unsigned long long>(replications_));
-    }
-    std::fflush(stderr);
+    std::string text =
+        std::to_string(done) + " of " + std::to_string(replications_) + " replications";
+    if (rows_ > 1)
+        text = "row " + std::to_string(row + 1) + " of " + std::to_string(rows_) + ", " + text;
+    line_.show(text);
 }
 
 design::SimulationCounts SimulationWatch::run(const design::SimulationPlan& plan,
@@ -60,12 +41,13 @@ design::SimulationCounts SimulationWatch::run(const design::SimulationPlan& plan
                                               std::size_t row) {
     std::atomic<std::uint64_t> finished{0};
     const design::SimulationControl control{&stop_requested, &finished};
-    if (!enabled_) return design::run_simulation(plan, seed, replications_, threads, control);
+    if (!line_.enabled())
+        return design::run_simulation(plan, seed, replications_, threads, control);
     // The replications run beside this thread, which only shows progress.
     std::future<design::SimulationCounts> result = std::async(std::launch::async, [&] {
         return design::run_simulation(plan, seed, replications_, threads, control);
     });
-    while (result.wait_for(update_interval) != std::future_status::ready) {
+    while (result.wait_for(ProgressLine::update_interval) != std::future_status::ready) {
         show(row, finished.load(std::memory_order_relaxed));
     }
     return result.get();

@@ -4,11 +4,11 @@
 // how far a long run has come. Used on the main thread only.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 #include "design/simulation.h"
+#include "planner/output/progress.h"
 
 namespace tarnek::planner {
 
@@ -22,7 +22,6 @@ bool interrupt_requested();
 class SimulationWatch {
 public:
     SimulationWatch(std::size_t rows, std::uint64_t replications_per_row);
-    ~SimulationWatch();  // wipes the progress line
     SimulationWatch(const SimulationWatch&) = delete;
     SimulationWatch& operator=(const SimulationWatch&) = delete;
 
@@ -32,14 +31,11 @@ public:
                                  unsigned threads, std::size_t row);
 
 private:
-    using Clock = std::chrono::steady_clock;
     void show(std::size_t row, std::uint64_t done);
 
     std::size_t rows_;
     std::uint64_t replications_;
-    bool enabled_;
-    bool shown_ = false;
-    Clock::time_point start_;
+    ProgressLine line_;
 };
 
 }  // namespace tarnek::planner
