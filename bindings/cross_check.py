@@ -28,7 +28,17 @@ import pandas as pd
 import tarnek
 
 INPUTS = ["r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population"]
-DESIGN_INPUTS = ["alpha", "sided"]
+# The design's own inputs, each with the texts the random rows take for it.
+DESIGN_INPUTS = {
+    "alpha": [".05", ".01", "0.1", "25E-3"],
+    "sided": ["1", "2"],
+    "sdy1": ["1", ".5", "2"],
+    "sdy2": ["1", "1.5"],
+    "rel_x": ["1", ".8"],
+    "rel_y": ["1", ".7"],
+    "test": ["pooled", "welch"],
+}
+DESIGN_DEFAULTS = [".05", "2", "1", "1", "1", "1", "pooled"]
 
 # The worked example and the README's.
 POWER_ROWS = [
@@ -60,13 +70,13 @@ cell <- function(x) {
 write_cells <- function(frame, path) {
   write.csv(as.data.frame(lapply(frame, cell)), path, row.names = FALSE, na = "NA")
 }
-power_in <- read.csv(arguments[1], colClasses = "numeric")
+power_in <- read.csv(arguments[1], stringsAsFactors = FALSE)
 write_cells(do.call(power, power_in), arguments[2])
 n_in <- read.csv(arguments[3], colClasses = c(rep("numeric", 6), "character", "numeric", "numeric"))
 with(n_in, write_cells(sample_size(r1, r2, rxz, sd_sample, sd_population, target = target,
                                    by = by, share1 = share1, max_n = max_n, progress = FALSE),
                        arguments[4]))
-s <- read.csv(arguments[5], colClasses = "numeric")
+s <- read.csv(arguments[5], stringsAsFactors = FALSE)
 write_cells(do.call(simulate, c(as.list(s), reps = as.numeric(arguments[7]),
                                 seed = as.numeric(arguments[8]), progress = FALSE)),
             arguments[6])
@@ -118,24 +128,30 @@ def nearest_single(text):
                                           int(np.float32(c).view(np.uint32)) & 1))
 
 
-# Columns of words; every other column holds numbers.
-TEXT_COLUMNS = {"by", "model_note", "design_note", "monotone"}
+# Columns of whole numbers, written in full; every other number is a single
+# written as its shortest decimal.
+WHOLE_COLUMNS = {"n", "reps", "seed"}
 
 
 def plan_cell(name, text):
-    if name in TEXT_COLUMNS:
-        return None if text == "NA" else text
+    """A cell of tarnek-plan's CSV: a whole number, a single or a word."""
     if text == "NA":
         return None
-    if "." in text or "e" in text or "E" in text:
-        return float(nearest_single(text))
-    return float(text)
+    try:
+        fractions.Fraction(text)
+    except ValueError:
+        return text
+    return float(int(text)) if name in WHOLE_COLUMNS else float(nearest_single(text))
 
 
 def r_cell(name, text):
-    if name in TEXT_COLUMNS:
-        return None if text == "NA" else text
-    return None if text == "NA" else float.fromhex(text)
+    """A cell as the R program writes it: numbers in hexadecimal, exactly."""
+    if text == "NA":
+        return None
+    try:
+        return float.fromhex(text)
+    except ValueError:
+        return text
 
 
 def python_cell(value):
@@ -208,30 +224,32 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     rng = random.Random(24)
     # The design's own inputs too: the level and the sides of its test.
-    power_rows = [row + [".05", "2"] for row in POWER_ROWS] + [
-        row + [rng.choice([".05", ".01", "0.1", "25E-3"]), rng.choice(["1", "2"])]
+    power_rows = [row + DESIGN_DEFAULTS for row in POWER_ROWS] + [
+        row + [rng.choice(texts) for texts in DESIGN_INPUTS.values()]
         for row in random_rows(rng, count)]
-    # Questions whose design is defined: no range enhancement.
-    n_rows = N_ROWS + [row[:3] + [random_decimal(rng, 0.2, 1, 2), "1",
+    # Questions whose design is defined: correlations below 1, no range
+    # enhancement.
+    n_rows = N_ROWS + [[random_decimal(rng, -0.95, 0.95, 2) for _ in range(3)] +
+                       [random_decimal(rng, 0.2, 1, 2), "1",
                                   rng.choice([".5", ".8", ".9"]),
                                   rng.choice(["design", "estimate", "lower"]),
                                   rng.choice([".5", ".3", ".65"]), "20000"]
-                       for row in random_rows(rng, count // 10)]
+                       for _ in range(count // 10)]
     # Designs that can be simulated: correlations below 1, whole group sizes,
     # no range enhancement.
-    simulate_rows = [row + [".05", "2"] for row in POWER_ROWS[1:]] + [
+    simulate_rows = [row + DESIGN_DEFAULTS for row in POWER_ROWS[1:]] + [
         [random_decimal(rng, -0.95, 0.95, 2), random_decimal(rng, -0.95, 0.95, 2),
-         random_decimal(rng, -0.9, 0.9, 2), str(rng.randint(2, 300)), str(rng.randint(3, 300)),
-         rng.choice([".6", ".8", "1"]), "1", rng.choice([".05", ".01"]), rng.choice(["1", "2"])]
+         random_decimal(rng, -0.9, 0.9, 2), str(rng.randint(3, 300)), str(rng.randint(3, 300)),
+         rng.choice([".6", ".8", "1"]), "1"] + [rng.choice(texts) for texts in DESIGN_INPUTS.values()]
         for _ in range(count // 20)]
     n_header = ["r1", "r2", "rxz", "sd_sample", "sd_population", "target", "by", "share1",
                 "max_n"]
     results = []
     with tempfile.TemporaryDirectory() as folder:
         work = pathlib.Path(folder)
-        write_csv(work / "power.csv", INPUTS + DESIGN_INPUTS, power_rows)
+        write_csv(work / "power.csv", INPUTS + list(DESIGN_INPUTS), power_rows)
         write_csv(work / "n.csv", n_header, n_rows)
-        write_csv(work / "simulate.csv", INPUTS + DESIGN_INPUTS, simulate_rows)
+        write_csv(work / "simulate.csv", INPUTS + list(DESIGN_INPUTS), simulate_rows)
 
         plans = {}
         for verb, options in (("power", ["table", "--from", work / "power.csv"]),
@@ -249,9 +267,9 @@ def main():
              work / "simulate.csv", work / "simulate.R.csv", str(SIMULATE_REPS),
              str(SIMULATE_SEED)])
 
-        numbers = pd.read_csv(work / "power.csv", dtype=float)
+        numbers = pd.read_csv(work / "power.csv", dtype={"test": str})
         questions = pd.read_csv(work / "n.csv", dtype={"by": str})
-        designs = pd.read_csv(work / "simulate.csv", dtype=float)
+        designs = pd.read_csv(work / "simulate.csv", dtype={"test": str})
         python = {
             "power": tarnek.power(**{c: numbers[c].to_numpy() for c in numbers.columns}),
             "sample_size": tarnek.sample_size(

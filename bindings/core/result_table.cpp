@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "bindings/core/typed_argument.h"
+
 namespace tarnek::bindings {
 namespace {
 
@@ -28,7 +30,7 @@ constexpr auto known_columns = std::to_array<KnownColumn>({
 ColumnKind kind_of(std::string_view name) {
     for (const KnownColumn& known : known_columns)
         if (known.name == name) return known.kind;
-    return ColumnKind::number;
+    return is_word_input(name) ? ColumnKind::text : ColumnKind::number;
 }
 
 // Turns a number column into a text column when a word arrives for it, the

@@ -83,15 +83,38 @@ std::string element_label(std::string_view name, const ArgumentShape& shape, std
     return label + ']';
 }
 
+bool is_word_input(std::string_view name) {
+    const planner::PlanInput* input = planner::find_input(name);
+    return input != nullptr && input->kind == planner::InputKind::test;
+}
+
 std::vector<InputDefault> input_defaults() {
     std::vector<InputDefault> defaults;
     for (const planner::PlanInput& input : planner::plan_inputs) {
-        double value = std::numeric_limits<double>::quiet_NaN();
+        InputDefault entry{input.column, is_word_input(input.column),
+                           std::numeric_limits<double>::quiet_NaN(), input.default_text};
         const std::string_view text = input.default_text;
-        if (!text.empty()) std::from_chars(text.data(), text.data() + text.size(), value);
-        defaults.push_back({input.column, value});
+        if (!entry.word && !text.empty())
+            std::from_chars(text.data(), text.data() + text.size(), entry.default_value);
+        defaults.push_back(entry);
     }
     return defaults;
+}
+
+Checked<std::vector<double>> read_word_argument(std::string_view name,
+                                                std::span<const std::string> values,
+                                                const ArgumentShape& shape) {
+    const planner::PlanInput* input = planner::find_input(name);
+    if (input == nullptr) return Refusal{"no input is named " + std::string(name)};
+    std::vector<double> read;
+    read.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Checked<planner::TypedValue> word =
+            planner::read_input(*input, element_label(name, shape, i), values[i]);
+        if (!word.ok()) return word.refusal();
+        read.push_back(static_cast<double>(word.value().value));
+    }
+    return read;
 }
 
 Checked<std::vector<double>> read_argument(std::string_view name, ArgumentKind kind,

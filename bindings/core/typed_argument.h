@@ -45,12 +45,24 @@ enum class ArgumentKind {
 };
 
 // The planner's inputs in its order, each with its default as the number a
-// person types (NaN: none), so that R and Python offer exactly these.
+// person types (NaN: none) or, for an input that is a word (the test), as
+// its text, so that R and Python offer exactly these.
 struct InputDefault {
     std::string_view name;
-    double default_value;
+    bool word = false;
+    double default_value = 0.0;     // a number input's; NaN: no default
+    std::string_view default_text;  // a word input's
 };
 std::vector<InputDefault> input_defaults();
+
+// Whether the named input is a word rather than a number.
+bool is_word_input(std::string_view name);
+
+// A word input's elements ("pooled", "welch"), each read as the planner reads
+// its text; they come back as the values the planner holds for them.
+planner::Checked<std::vector<double>> read_word_argument(std::string_view name,
+                                                         std::span<const std::string> values,
+                                                         const ArgumentShape& shape);
 
 // Every element read; the singles as doubles (exactly), except for a share,
 // whose elements come back unchanged once they are known to be good.

@@ -235,9 +235,21 @@ PYBIND11_MODULE(_core, module) {
     module.def("typed_text", &tarnek::bindings::typed_text);
     module.def("inputs", [] {
         py::list inputs;
-        for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults())
-            inputs.append(py::make_tuple(std::string(input.name), input.default_value));
+        for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults()) {
+            const py::object value = input.word
+                                         ? py::object(py::str(std::string(input.default_text)))
+                                         : py::object(py::float_(input.default_value));
+            inputs.append(py::make_tuple(std::string(input.name), input.word, value));
+        }
         return inputs;
+    });
+    module.def("read_words", [](const std::string& name, const std::vector<std::string>& values,
+                                const std::vector<std::size_t>& shape) {
+        const std::vector<double> read =
+            value_of(tarnek::bindings::read_word_argument(name, values, ArgumentShape{shape, 0}));
+        DoubleArray result(std::vector<py::ssize_t>(shape.begin(), shape.end()));
+        std::copy(read.begin(), read.end(), result.mutable_data());
+        return result;
     });
     module.def("default_bound", [] { return std::string(tarnek::bindings::default_bound()); });
     module.def("power_rows", &power_rows);

@@ -23,8 +23,8 @@ __all__ = ["power", "sample_size", "simulate", "power_table", "TarnekError"]
 
 # The planner's inputs in its order with their defaults (NaN: none): the
 # model's seven, then those of the design alone.
-_PLAN_INPUTS = tuple(_core.inputs())
-INPUTS = tuple(name for name, _ in _PLAN_INPUTS)
+_PLAN_INPUTS = tuple(_core.inputs())  # (name, is a word, default)
+INPUTS = tuple(name for name, _, _ in _PLAN_INPUTS)
 
 
 def _numbers(name, value, kind="input"):
@@ -35,6 +35,15 @@ def _numbers(name, value, kind="input"):
     if np.issubdtype(array.dtype, np.complexfloating) or array.dtype == bool:
         raise TarnekError(f"{name} must be real numbers, not {array.dtype}")
     return _core.read_argument(name, kind, np.ascontiguousarray(array, dtype=np.float64))
+
+
+def _input_words(name, value):
+    """The values the planner holds for a word input's elements ("welch")."""
+    array = np.asarray(value, dtype=object)
+    words = [w if isinstance(w, str) else None for w in array.ravel()]
+    if any(w is None for w in words):
+        raise TarnekError(f"{name} must be text")
+    return _core.read_words(name, words, list(array.shape))
 
 
 def _words(name, value):
@@ -68,12 +77,13 @@ def _read_inputs(given, more, left_out=(), missing="{name} is needed"):
             raise TarnekError(f"{name} is not an input (the inputs are {', '.join(INPUTS)})")
     values = {**given, **more}
     read = {}
-    for name, default in _PLAN_INPUTS:
+    for name, word, default in _PLAN_INPUTS:
         if name in left_out:
             continue
-        if name not in values and np.isnan(default):
+        if name not in values and not word and np.isnan(default):
             raise TarnekError(missing.format(name=name))
-        read[name] = _numbers(name, values.get(name, default))
+        value = values.get(name, default)
+        read[name] = _input_words(name, value) if word else _numbers(name, value)
     return read
 
 

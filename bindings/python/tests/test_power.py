@@ -64,6 +64,15 @@ def test_the_designs_inputs_change_its_power_and_leave_the_models_alone():
     assert design[1] < design[0] < design[2]  # a stricter level; one side, the right one
     with pytest.raises(tarnek.TarnekError, match=r'^sided "3"'):
         tarnek.power(.3, .5, 0, 100, 100, sided=3)
+    # A word input: the design's test.
+    welch = tarnek.power(.3, .5, 0, 150, 50, sdy2=2, test=["pooled", "welch"])
+    assert list(welch["test"]) == ["pooled", "welch"]
+    assert welch["power"][0] == welch["power"][1]
+    assert welch["design_power"][0] != welch["design_power"][1]
+    with pytest.raises(tarnek.TarnekError, match=r'^test\[1\] "t": the tests are pooled and welch'):
+        tarnek.power(.3, .5, 0, 150, 50, test=["welch", "t"])
+    with pytest.raises(tarnek.TarnekError, match=r"^test must be text"):
+        tarnek.power(.3, .5, 0, 150, 50, test=1)
 
 
 def test_arguments_broadcast_as_numpy_arrays_do():

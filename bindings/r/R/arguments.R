@@ -23,6 +23,15 @@ read_numbers <- function(name, value, kind, call) {
   checked(.Call(C_tarnek_read_argument, name, kind, as.double(value)), call)
 }
 
+# The values the planner holds for a word input's elements ("welch").
+read_words <- function(name, value, call) {
+  if (!is.character(value) && !is.factor(value))
+    refuse(sprintf("%s must be text, not %s", name, class(value)[1]), call)
+  value <- as.character(value)
+  if (anyNA(value)) refuse(sprintf("%s[%d] is missing (NA)", name, which(is.na(value))[1]), call)
+  checked(.Call(C_tarnek_read_words, name, value), call)
+}
+
 read_bounds <- function(name, value, call) {
   if (!is.character(value))
     refuse(sprintf("%s must be a character vector, not %s", name, class(value)[1]), call)
@@ -74,10 +83,11 @@ read_inputs <- function(given, more, call, left_out = character(),
   for (i in seq_along(inputs$name)) {
     name <- inputs$name[i]
     if (name %in% left_out) next
-    if (!(name %in% names(values)) && is.na(inputs$default[i]))
+    if (!(name %in% names(values)) && is.na(inputs$default[[i]]))
       refuse(gsub("%s", name, missing_text, fixed = TRUE), call)
-    value <- if (name %in% names(values)) values[[name]] else inputs$default[i]
-    read[[name]] <- read_numbers(name, value, "input", call)
+    value <- if (name %in% names(values)) values[[name]] else inputs$default[[i]]
+    read[[name]] <- if (inputs$word[i]) read_words(name, value, call)
+                    else read_numbers(name, value, "input", call)
   }
   read
 }

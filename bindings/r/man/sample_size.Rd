@@ -27,10 +27,13 @@ sample_size(r1, r2, rxz, sd_sample = 1, sd_population = 1, target,
   \item{max_n}{the largest N to try, a whole number from 4 to 2^24.}
   \item{progress}{show a progress bar on the console while a long search runs.}
   \item{...}{the design's further inputs, by name, each recycled like the
-    others: \code{alpha} (the level of the design's test, default .05) and
+    others: \code{alpha} (the level of the design's test, default .05),
     \code{sided} (2: two-sided, the default; 1: one-sided in the direction of
-    r2 - r1); \code{tarnek:::planner_inputs()} lists every input with its
-    default.}
+    the slopes' difference), \code{sdy1, sdy2} (the SD of Y within each
+    group, default 1), \code{rel_x, rel_y} (the within-group reliabilities,
+    default 1) and \code{test} (\code{"pooled"}, the default, or
+    \code{"welch"}); \code{tarnek:::planner_inputs()} lists every input with
+    its default.}
   \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
     and \code{power, lower, upper}), as \code{--model-only}: much faster for
     large tables, since the design's exact power is not computed.}

@@ -24,9 +24,9 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
     inputs.}
   \item{progress}{show a progress bar on the console while the simulation runs.}
   \item{...}{the design's further inputs, by name, each recycled like the
-    others, such as \code{sided} (2: two-sided, the default; 1: one-sided in the direction of
-    r2 - r1); \code{tarnek:::planner_inputs()} lists every input with its
-    default.}
+    others, such as \code{sided}, \code{sdy1, sdy2}, \code{rel_x, rel_y} and
+    \code{test} (see \code{\link{power}}); \code{tarnek:::planner_inputs()}
+    lists every input with its default.}
   \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
     and \code{power, lower, upper}), as \code{--model-only}: much faster for
     large tables, since the design's exact power is not computed.}

@@ -205,12 +205,29 @@ SEXP tarnek_read_bound(SEXP name_sexp, SEXP values_sexp) {
 SEXP tarnek_inputs() {
     BEGIN_RCPP
     Rcpp::CharacterVector names;
-    Rcpp::NumericVector defaults;
+    Rcpp::LogicalVector words;
+    Rcpp::List defaults;
     for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults()) {
         names.push_back(std::string(input.name));
-        defaults.push_back(std::isnan(input.default_value) ? NA_REAL : input.default_value);
+        words.push_back(input.word);
+        if (input.word)
+            defaults.push_back(Rcpp::CharacterVector::create(std::string(input.default_text)));
+        else
+            defaults.push_back(Rcpp::NumericVector::create(
+                std::isnan(input.default_value) ? NA_REAL : input.default_value));
     }
-    return Rcpp::List::create(Rcpp::Named("name") = names, Rcpp::Named("default") = defaults);
+    return Rcpp::List::create(Rcpp::Named("name") = names, Rcpp::Named("word") = words,
+                              Rcpp::Named("default") = defaults);
+    END_RCPP
+}
+
+SEXP tarnek_read_words(SEXP name_sexp, SEXP values_sexp) {
+    BEGIN_RCPP
+    const std::vector<std::string> values = Rcpp::as<std::vector<std::string>>(values_sexp);
+    const Checked<std::vector<double>> read = tarnek::bindings::read_word_argument(
+        Rcpp::as<std::string>(name_sexp), values, shape_of(XLENGTH(values_sexp)));
+    if (!read.ok()) return refusal_of(read.refusal());
+    return Rcpp::wrap(read.value());
     END_RCPP
 }
 
@@ -267,6 +284,7 @@ static const R_CallMethodDef call_methods[] = {
     {"tarnek_read_argument", reinterpret_cast<DL_FUNC>(&tarnek_read_argument), 3},
     {"tarnek_read_bound", reinterpret_cast<DL_FUNC>(&tarnek_read_bound), 2},
     {"tarnek_inputs", reinterpret_cast<DL_FUNC>(&tarnek_inputs), 0},
+    {"tarnek_read_words", reinterpret_cast<DL_FUNC>(&tarnek_read_words), 2},
     {"tarnek_default_bound", reinterpret_cast<DL_FUNC>(&tarnek_default_bound), 0},
     {"tarnek_typed_text", reinterpret_cast<DL_FUNC>(&tarnek_typed_text), 1},
     {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 2},

@@ -54,6 +54,14 @@ test_that("the design's inputs change its power and leave the model's alone", {
   expect_true(result$design_power[2] < result$design_power[1])   # a stricter level
   expect_true(result$design_power[3] > result$design_power[1])   # one side, the right one
   expect_error(power(.3, .5, 0, 100, 100, sided = 3), "^sided \"3\"", class = "tarnek_error")
+  # A word input: the design's test.
+  welch <- power(.3, .5, 0, 150, 50, sdy2 = 2, test = c("pooled", "welch"))
+  expect_identical(welch$test, c("pooled", "welch"))
+  expect_identical(welch$power[1], welch$power[2])
+  expect_false(welch$design_power[1] == welch$design_power[2])
+  expect_error(power(.3, .5, 0, 150, 50, test = c("welch", "t")),
+               "^test\\[2\\] \"t\": the tests are pooled and welch", class = "tarnek_error")
+  expect_error(power(.3, .5, 0, 150, 50, test = 1), "^test must be text", class = "tarnek_error")
 })
 
 test_that("arguments recycle as R's do", {
