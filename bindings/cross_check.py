@@ -184,6 +184,19 @@ def write_csv(path, header, rows):
         writer.writerows(rows)
 
 
+def without_error_column(verb, table):
+    """tarnek-plan's rows of a --from file end with `error`, why a row was not
+    computed; every row here must have been, as the bindings raise an error
+    instead of giving such a row."""
+    header, rows = table
+    if header[-1:] != ["error"]:
+        return table
+    failed = [f"row {i + 1}: {row[-1]}" for i, row in enumerate(rows) if row[-1]]
+    if failed:
+        raise SystemExit(f"{verb}: tarnek-plan computed not every row:\n  " + "\n  ".join(failed[:10]))
+    return header[:-1], [row[:-1] for row in rows]
+
+
 def same(a, b):
     if a is None or b is None:
         return a is None and b is None
@@ -259,7 +272,8 @@ def main():
                                             "--seed", str(SIMULATE_SEED)])):
             (work / f"{verb}.plan.csv").write_text(
                 run([plan] + [str(o) for o in options] + ["--format", "csv"]))
-            plans[verb] = read_cells(work / f"{verb}.plan.csv", plan_cell)
+            plans[verb] = without_error_column(
+                verb, read_cells(work / f"{verb}.plan.csv", plan_cell))
 
         (work / "cross_check.R").write_text(R_PROGRAM)
         run(["Rscript", work / "cross_check.R",

@@ -13,10 +13,10 @@
 #include "planner/inputs/simulation_settings.h"
 #include "planner/output/estimate_cells.h"
 #include "planner/output/simulation_result.h"
-#include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
 #include "planner/run/sample_size_cells.h"
+#include "planner/run/worker_count.h"
 
 namespace tarnek::bindings {
 namespace {
