@@ -10,19 +10,15 @@
 #include <vector>
 
 #include "estimator/guarded_power_model.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> cells;
