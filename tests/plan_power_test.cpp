@@ -156,6 +156,8 @@ TEST(PlanPowerTest, HelpAndVersionGive0) {
         for (const std::string& line : testing::output_lines(help.out))
             EXPECT_LE(line.size(), 80u) << verb << ": " << line;
     }
+    // The help points to the one description of the design.
+    EXPECT_NE(plan({"--help"}).out.find("README.md, section \"The design\""), std::string::npos);
 }
 
 }  // namespace

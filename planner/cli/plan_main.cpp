@@ -24,7 +24,9 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         "Plans a study with TARNEK's power model for a moderated multiple regression with a "
         "two-group moderator: the power for given inputs, the sample size for a target "
         "power, tables and curves. Every value is read as TARNEK's prompt reads a typed "
-        "answer, so the numbers agree with the window's to the last digit.",
+        "answer, so the numbers agree with the window's to the last digit. Beside the "
+        "fitted model, which has no significance level, every verb reports the exact power "
+        "of the study design's t test, and n plans by it.",
         "tarnek-plan"};
     program.set_version_flag("--version", std::string("tarnek-plan ") + TARNEK_VERSION);
     program.require_subcommand(1);
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     program.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     program.footer(
         "Run 'tarnek-plan VERB --help' for a verb's options and an example.\n"
+        "The design and its assumptions: README.md, section \"The design\" (man tarnek-plan).\n"
         "Exit status: 0 done, 1 some rows failed or the run failed, 2 usage or input "
         "error, 3 target not reachable, 130 stopped by Ctrl+C.");
 
