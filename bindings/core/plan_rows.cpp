@@ -121,7 +121,7 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Row
         if (!share.ok()) return share.refusal();
         question.share1 = share.value();
         question.max_n = static_cast<std::int64_t>(columns.max_n[row]);
-        question.with_design = false;  // the model's columns alone
+        question.with_design = !settings.model_only;
     }
     const planner::ColumnSet set = column_set(settings);
     PlanResult result{ResultTable(planner::sample_size_columns(set))};
