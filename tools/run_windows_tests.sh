@@ -138,11 +138,19 @@ run_console_programs() {
         on_windows "$build/tarnek-plan.exe" curve "${inputs[@]}" --n 20:200:20 --target .8 \
             --out "$(winepath_of "$pictures/curve.$type")" >/dev/null || true
     done
+    # The default size, 6.5 x 4 in: 1950 x 1200 pixels at 300 dpi, 468 x 288 pt.
     [[ $(head -c 24 "$pictures/curve.png" 2>/dev/null | od -An -tx1 | tr -d ' \n') == \
-        89504e470d0a1a0a0000000d4948445200000320000001f4 ]] ||
-        { log "tarnek-plan.exe curve: no 800 x 500 PNG"; failed=1; }
-    grep -q '<svg' "$pictures/curve.svg" 2>/dev/null || { log "tarnek-plan.exe curve: no SVG"; failed=1; }
-    [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] || { log "tarnek-plan.exe curve: no PDF"; failed=1; }
+        89504e470d0a1a0a0000000d494844520000079e000004b0 ]] ||
+        { log "tarnek-plan.exe curve: no 1950 x 1200 PNG"; failed=1; }
+    # The SVG's words (its title, axes and legend) are Linux's.
+    "$linux_build/tarnek-plan" curve "${inputs[@]}" --n 20:200:20 --target .8 \
+        --out "$pictures/linux.svg" 2>/dev/null || true
+    local words=(sed -n -e 's/.*\(<title>.*<\/title>\).*/\1/p' -e 's/.*\(<desc>.*<\/desc>\).*/\1/p')
+    [[ -s $pictures/curve.svg && $("${words[@]}" "$pictures/curve.svg") == "$("${words[@]}" "$pictures/linux.svg")" ]] ||
+        { log "tarnek-plan.exe curve: no SVG with Linux's title and legend"; failed=1; }
+    [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] &&
+        grep -aq '/MediaBox \[ 0 0 468 288 \]' "$pictures/curve.pdf" ||
+        { log "tarnek-plan.exe curve: no 6.5 x 4 in PDF"; failed=1; }
 
     local transcript
     transcript=$(printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | on_windows "$build/tarnek-term.exe" || true)
