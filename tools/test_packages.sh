@@ -175,7 +175,7 @@ install_alone() {
     download=$(sed -n 's/^Need to get \([^/]*\/\)\?\([^ ]* [kMG]\?B\) of archives\.$/\2/p' <<<"$output")
     disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be used\.$/\1/p' <<<"$output")
     printf '%s\n' "$pulled" >"$root/build/package-pulled-$program.txt"
-    log "$program installed alone${1:+ $*} ($((SECONDS - started)) s): $count packages (itself included), ${download:-0 B} to download, ${disk:-0 B} on disk"
+    log "$program installed alone${1:+ $*} ($((SECONDS - started)) s): $count package$([[ $count == 1 ]] || echo s) (itself included), ${download:-0 B} to download, ${disk:-0 B} on disk"
 }
 
 # Fails when a package matching the extended regular expression $2 came with $1.
