@@ -10,8 +10,9 @@
 namespace tarnek {
 
 // The codes that keys send are the keys' own: Backspace, Tab, Ctrl+Enter's
-// line feed, and Enter's carriage return.
+// line feed, Enter's carriage return and Esc.
 using character_code::backspace;
+using character_code::escape;
 using character_code::line_feed;
 using character_code::tab;
 inline constexpr std::uint8_t carriage_return = character_code::enter;

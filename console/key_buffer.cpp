@@ -26,14 +26,19 @@ void reset_key_buffer() {
     buffer.write_index.store(0, std::memory_order_relaxed);
 }
 
+int waiting_keys() {
+    const KeyBuffer& buffer = key_buffer();
+    const int write = buffer.write_index.load(std::memory_order_relaxed);
+    // Acquire: the consumer has finished reading the slots it gave back.
+    const int read = buffer.read_index.load(std::memory_order_acquire);
+    return (write - read + key_buffer_slots) % key_buffer_slots;
+}
+
 bool push_key(KeySlot slot) {
+    if (!key_buffer_has_room()) return false;
     KeyBuffer& buffer = key_buffer();
     const std::uint8_t write = buffer.write_index.load(std::memory_order_relaxed);
     const std::uint8_t next = next_index(write);
-    // Acquire: the consumer has finished reading the slot it gave back.
-    if (next == buffer.read_index.load(std::memory_order_acquire)) {
-        return false;
-    }
     buffer.slots[write] = slot;
     buffer.write_index.store(next, std::memory_order_release);
     return true;

@@ -34,6 +34,16 @@ KeyBuffer& key_buffer();
 // Empties the buffer; for tests, and only while no thread uses it.
 void reset_key_buffer();
 
+// At most this many keys wait: one slot always stays free.
+inline constexpr int key_buffer_capacity = key_buffer_slots - 1;
+
+// How many keys wait, 0 to key_buffer_capacity. Exact for the producer (the
+// consumer only ever lowers it meanwhile); a snapshot for anyone else.
+int waiting_keys();
+
+// Whether push_key would store a key now (the producer's question).
+inline bool key_buffer_has_room() { return waiting_keys() < key_buffer_capacity; }
+
 // Producer side: stores the slot unless 15 keys already wait; false if dropped.
 bool push_key(KeySlot slot);
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -49,8 +50,10 @@ void move_to(TextScreen& page, PrintPosition position) {
 // two private pages a refused character is taken back with.
 class NumberEntry {
 public:
-    NumberEntry(float& target, TextScreen& page, ScreenCopy snapshot, ScreenCopy work)
-        : target_(target),
+    NumberEntry(float& target, TextScreen& page, ScreenCopy snapshot, ScreenCopy work,
+                std::string handed_keys)
+        : handed_keys_(std::move(handed_keys)),
+          target_(target),
           page_(page),
           snapshot_(std::move(snapshot)),
           work_(std::move(work)),
@@ -105,13 +108,16 @@ private:
     }
 
     // The next one-byte key, or nothing once a stop has been requested. Spaces
-    // owed to a Tab come first and without a wait.
-    static std::optional<std::uint8_t> next_key(NumberEntryState& state) {
+    // owed to a Tab come first, then the keys the host handed over, both
+    // without a wait.
+    std::optional<std::uint8_t> next_key(NumberEntryState& state) {
         for (;;) {
             KeyText taken;
             if (state.pending_spaces > 0) {
                 --state.pending_spaces;
                 taken = KeyText{1, {space_code, 0}};
+            } else if (handed_next_ < handed_keys_.size()) {
+                taken = KeyText{1, {static_cast<std::uint8_t>(handed_keys_[handed_next_++]), 0}};
             } else {
                 platform::sleep_ms(key_poll_interval_ms);
                 taken = take_key();
@@ -123,6 +129,8 @@ private:
         }
     }
 
+    std::string handed_keys_;
+    std::size_t handed_next_ = 0;
     float& target_;
     TextScreen& page_;
     ScreenCopy snapshot_;
@@ -147,8 +155,8 @@ void input_number(float& target) {
         return;
     }
     PageListener* const listener = page_listener();
-    if (listener != nullptr) listener->entry_starting(page);
-    NumberEntry(target, page, std::move(snapshot), std::move(work)).run();
+    std::string handed_keys = listener != nullptr ? listener->entry_starting(page) : std::string{};
+    NumberEntry(target, page, std::move(snapshot), std::move(work), std::move(handed_keys)).run();
     if (listener != nullptr) listener->entry_finished();
 }
 

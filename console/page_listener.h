@@ -9,6 +9,8 @@
 // program thread afterwards.
 #pragma once
 
+#include <string>
+
 #include "console/text_screen.h"
 
 namespace tarnek {
@@ -22,8 +24,11 @@ public:
     virtual void line_ending(const TextScreen& page, int row) = 0;
 
     // Numeric input waits for the keys of one entry at the page's cursor; the
-    // prompt stands on the cursor's row before it.
-    virtual void entry_starting(const TextScreen& page) = 0;
+    // prompt stands on the cursor's row before it. Returns the keys the host
+    // hands over for the entry at once (one-byte keystrokes, as take_key gives
+    // them): input takes them before any from the KeyBuffer and without its
+    // wait between keys. Empty: the keys come through the KeyBuffer.
+    virtual std::string entry_starting(const TextScreen& page) = 0;
 
     // The entry has ended with its line end, or was stopped.
     virtual void entry_finished() = 0;

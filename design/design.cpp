@@ -54,8 +54,10 @@ std::optional<std::string> size_error(const char* name, double n) {
 }
 
 // The selected complete sample of a candidate design, in units of
-// sd_population: the between-group share t = p1 p2 d^2 of X's population
-// variance and the truncation point c.
+// sd_population: the within-group share w = sigma_w^2 of X's population
+// variance (the rest, p1 p2 d^2, lies between the groups) and the
+// truncation point c. w rather than 1 - w is the unknown, so that a small
+// sigma_w keeps its relative precision.
 struct Selected {
     std::array<TruncatedMoments, 2> group;
     double sd_within = 1.0;
@@ -64,10 +66,10 @@ struct Selected {
     double correlation = 0.0;      // corr(X, Z) in it
 };
 
-Selected select(double p1, double p2, double t, double c) {
+Selected select(double p1, double p2, double w, double c) {
     Selected s;
-    s.sd_within = std::sqrt(1.0 - t);
-    const double d = std::sqrt(t / (p1 * p2));
+    s.sd_within = std::sqrt(w);
+    const double d = std::sqrt((1.0 - w) / (p1 * p2));
     s.mean = {-p2 * d, p1 * d};
     std::array<double, 2> mean{};
     std::array<double, 2> variance{};
@@ -99,17 +101,27 @@ std::optional<double> root(F f, double low, double high) {
     return a + (b - a) / 2.0;
 }
 
-// Past this the groups' windows lie so far out in their tails that the
-// design has lost sense (sigma_w below 1e-6 sd_population).
-constexpr double largest_between_share = 1.0 - 1e-12;
-// A window wider than this (in sd_population) cuts nothing a double can see.
-constexpr double widest_truncation = 40.0;
+// Below this the groups' windows lie so far out in their tails that the
+// design has lost sense (sigma_w below 1e-8 sd_population).
+constexpr double smallest_within_share = 1e-16;
+// A window wider than this (in sd_population) cuts nothing a double can see
+// of groups whose means lie within it; the means lie at most 1 / sqrt(p1 p2)
+// apart.
+double widest_truncation(double p1, double p2) { return 40.0 + 2.0 / std::sqrt(p1 * p2); }
 
-// The between-group share t at which the selected sample with truncation c
-// has corr(X, Z) = rxz (> 0).
-std::optional<double> between_share(double p1, double p2, double rxz, double c) {
-    return root([&](double t) { return select(p1, p2, t, c).correlation - rxz; }, 0.0,
-                largest_between_share);
+// The within-group share w at which the selected sample with truncation c
+// has corr(X, Z) = rxz (> 0); the correlation falls from about 1 to 0 as w
+// goes to 1. `near` is the share found for a nearby c, or 0: the search
+// tries a narrow bracket about it first, which saves most of the steps as
+// the search on c closes in.
+std::optional<double> within_share(double p1, double p2, double rxz, double c, double& near) {
+    const auto gap = [&](double w) { return select(p1, p2, w, c).correlation - rxz; };
+    std::optional<double> w;
+    if (near > 0.0)
+        w = root(gap, std::max(smallest_within_share, 0.98 * near), std::min(1.0, 1.02 * near));
+    if (!w) w = root(gap, smallest_within_share, 1.0);
+    if (w) near = *w;
+    return w;
 }
 
 SolvedGroup group_of(const Design& design, std::size_t g, double sd_within, double mean,
@@ -236,19 +248,22 @@ DesignSolution solve_design(const Design& inputs) {
     try {
         // The outer search on c meets SD(X) = u; for each c the inner one
         // meets corr(X, Z) = rxz. SD(X) <= c, so c >= u.
+        double near = 0.0;
         const auto sd_gap = [&](double c) {
-            const std::optional<double> t = between_share(p1, p2, rxz, c);
-            if (!t) return std::numeric_limits<double>::quiet_NaN();
-            return select(p1, p2, *t, c).sd - u;
+            // A window too narrow for rxz at any sigma_w lies below the
+            // solution: a wider one leaves the groups more room apart.
+            const std::optional<double> w = within_share(p1, p2, rxz, c, near);
+            if (!w) return -u;
+            return select(p1, p2, *w, c).sd - u;
         };
-        const std::optional<double> c = root(sd_gap, u, widest_truncation);
+        const std::optional<double> c = root(sd_gap, u, widest_truncation(p1, p2));
         if (!c || !std::isfinite(*c)) return no_design();
-        const std::optional<double> t = between_share(p1, p2, rxz, *c);
-        if (!t) return no_design();
-        const Selected sel = select(p1, p2, *t, *c);
+        const std::optional<double> w = within_share(p1, p2, rxz, *c, near);
+        if (!w) return no_design();
+        const Selected sel = select(p1, p2, *w, *c);
         const double sign = design.rxz < 0.0 ? -1.0 : 1.0;
         solved.sd_within = s * sel.sd_within;
-        solved.mean_gap = sign * s * std::sqrt(*t / (p1 * p2));
+        solved.mean_gap = sign * s * std::sqrt((1.0 - *w) / (p1 * p2));
         solved.truncation = *c * s;
         for (std::size_t g = 0; g < 2; ++g) {
             // A negative rxz mirrors the design: X -> -X.

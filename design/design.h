@@ -1,25 +1,12 @@
-// The study design that TARNEK's plans stand for, defined once; README.md,
-// section "The design", describes it for users. In short: two groups of fixed
-// sizes n1, n2 (Z = 0, 1; shares p_g = n_g / N); before selection X in group
-// g is normal with SD sigma_w and mean mu_1 = -p2 d, mu_2 = p1 d, where
-// sigma_w^2 + p1 p2 d^2 = sd_population^2; with u = sd_sample / sd_population
-// < 1 only cases with |X| <= c are kept (direct range restriction on the
-// complete sample), d and c being solved so that the selected sample of fixed
-// composition has SD(X) = sd_sample and corr(X, Z) = rxz;
-// Y = sdy_g (r_g (X - mu_g) / sigma_w + sqrt(1 - r_g^2) e) within group g
-// (slope beta_g = r_g sdy_g / sigma_w, error variance sdy_g^2 (1 - r_g^2));
-// the test, at level alpha, two-sided or one-sided in the direction of
-// beta_2 - beta_1, is the t test of the X Z coefficient of Y ~ X + Z + X Z
-// with N - 4 degrees of freedom (pooled) or the Welch test of b_2 - b_1.
-// With reliabilities rel_x, rel_y < 1, r_g are true-score correlations and
-// the observed scores make the same design with r_g sqrt(rel_x rel_y)
-// (observed_design); sd_sample, sd_population, rxz and sdy_g describe the
-// observed scores, and selection acts on the observed X.
+// The study design that TARNEK's plans stand for: its inputs, their check,
+// and the design solved from them. The design itself (groups, selection on
+// X, Y within the groups, reliability, the two tests) is described once, in
+// README.md, section "The design"; the names here are the ones used there.
 //
 // Use: design_error(design) refuses inputs out of range; solve_design(design)
-// gives the SolvedDesign (or why no design meets the inputs); design_power
-// (design_power.h) and make_simulation_plan (simulation.h) take the
-// SolvedDesign.
+// gives the SolvedDesign (or why no design meets the inputs); design_power,
+// design_size and effect_size (design_power.h) and make_simulation_plan
+// (simulation.h) take the SolvedDesign.
 #pragma once
 
 #include <array>
@@ -97,7 +84,9 @@ struct SolvedDesign {
     std::array<SolvedGroup, 2> group;
 };
 
-// The solved design, or the reason that no design meets the inputs.
+// The solved design, or the reason that no design meets the inputs (none
+// was found among groups of 2 to 10^9 cases, |rxz| <= .999, u >= .001; the
+// reason is there for inputs beyond what the search can reach).
 struct DesignSolution {
     std::optional<SolvedDesign> solved;
     std::string error;  // set when `solved` is empty

@@ -28,8 +28,9 @@
 //
 // Error bound (README.md, "The design", has the validation table): the
 // quadrature is converged to 2e-5 for every design and to 1e-6 for groups of
-// 4 or more (rules of twice the nodes agree); without restriction that is
-// the whole error. Under restriction the moment-matched S_g adds up to about
+// 4 or more (rules of twice the nodes agree), for the Welch test to 1e-5
+// for groups of 4 or more and 1.5e-4 with a group of 3; without restriction
+// that is the whole error. Under restriction the moment-matched S_g adds up to about
 // 1.5e-4 for groups of 3 or more and 6e-4 for groups of 2 (measured against
 // the conditional expectation over simulated S_g, 10^5 replications, for
 // groups of 2 to 150 at u = .05 to .6). With equal error variances and equal

@@ -28,30 +28,34 @@ const GaussRule& unit_rule() {
     return rule;
 }
 
+// A quadrature point as its offset from the window's point nearest 0: far out
+// in a tail the offsets keep the precision that the points themselves lose.
 struct Point {
-    double x;
+    double offset;
     double weight;
 };
 
 // The quadrature points of [start, end] (0 <= start < end <= +inf) for the
-// density exp(-(x^2 - start^2) / 2), mirrored to -x when `mirror`.
+// density exp(-(x^2 - start^2) / 2), as offsets x - start, negated when
+// `mirror` (the piece then stands for [-end, -start]).
 void add_piece(double start, double end, bool mirror, std::vector<Point>& points) {
     const double start2 = start * start;
     double fall = clip_fall;
     if (std::isfinite(end)) fall = std::min(fall, 0.5 * (end - start) * (end + start));
     const auto panels = static_cast<std::size_t>(std::max(1.0, std::ceil(fall / panel_fall)));
     const GaussRule& rule = unit_rule();
-    double left = start;
+    double left = 0.0;
     for (std::size_t p = 1; p <= panels; ++p) {
         const double step_fall = fall * static_cast<double>(p) / static_cast<double>(panels);
+        // The offset at which (x^2 - start^2) / 2 = step_fall.
         const double right = p == panels && std::isfinite(end) && fall < clip_fall
-                                 ? end
-                                 : std::sqrt(start2 + 2.0 * step_fall);
+                                 ? end - start
+                                 : 2.0 * step_fall / (start + std::sqrt(start2 + 2.0 * step_fall));
         const double width = right - left;
         for (std::size_t i = 0; i < panel_nodes; ++i) {
-            const double x = left + width * rule.node[i];
-            const double density = portable_exp(-0.5 * (x - start) * (x + start));
-            points.push_back({mirror ? -x : x, width * rule.weight[i] * density});
+            const double y = left + width * rule.node[i];
+            const double density = portable_exp(-0.5 * y * (y + 2.0 * start));
+            points.push_back({mirror ? -y : y, width * rule.weight[i] * density});
         }
         left = right;
     }
@@ -78,13 +82,14 @@ TruncatedMoments truncated_moments(double low, double high) {
     double first = 0.0;
     for (const Point& p : points) {
         mass = mass + p.weight;
-        first = first + p.weight * p.x;
+        first = first + p.weight * p.offset;
     }
     m.mass_over_density = mass;
-    m.mean = first / mass;
+    const double mean_offset = first / mass;
+    m.mean = m.nearest + mean_offset;
     double second = 0.0, third = 0.0, fourth = 0.0, sixth = 0.0;
     for (const Point& p : points) {
-        const double e = p.x - m.mean;
+        const double e = p.offset - mean_offset;
         const double e2 = e * e;
         second = second + p.weight * e2;
         third = third + p.weight * e2 * e;

@@ -18,14 +18,12 @@
 #include <cstdint>
 #include <span>
 
+#include "console/blink_phase.h"
 #include "console/text_screen.h"
 #include "host/cell_painter.h"
 #include "host/frame_slots.h"
 
 namespace tarnek {
-
-// Blink phase for a frame counter value: on while bit 3 is set.
-constexpr bool blink_phase(std::uint32_t frame_counter) { return (frame_counter & 8u) != 0; }
 
 class FrameBuilder {
 public:

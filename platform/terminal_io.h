@@ -4,9 +4,11 @@
 //
 // The host changes the terminal (its own modes, the alternate screen, colours,
 // a hidden cursor) through its terminal library. Before it does, it hands
-// guard_terminal the bytes that undo those changes; from then on a crash
-// signal, SIGTERM, SIGHUP, SIGINT or SIGQUIT writes them, puts the saved modes
-// back and ends the process as the signal would have.
+// guard_terminal the bytes that undo those changes; from then on every signal
+// that would end the process (crash signals, SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+// SIGPIPE, SIGUSR1, SIGALRM, ...) writes them, puts the saved modes back and
+// ends the process as the signal would have. SIGKILL cannot be caught: `reset`
+// puts the terminal back then.
 #pragma once
 
 #include <string>
@@ -23,6 +25,17 @@ bool locale_is_utf8();
 // written to standard output by the signal handlers. Called before the terminal
 // is changed, and again when the host takes the terminal back after a suspend.
 void guard_terminal(std::string undo);
+
+// Text for the normal screen, written after `undo` should a signal end the
+// process (the host writes it itself on its own ends). Set once; later calls
+// change nothing.
+void leave_on_terminal(const std::string& text);
+
+// From now on notes every SIGCONT (the process continued after a stop it
+// could not see, such as SIGSTOP), for the host to take its terminal modes
+// back; continued_since_asked tells whether one came since it last asked.
+void watch_continues();
+bool continued_since_asked();
 
 // After the host has undone its changes itself: puts the saved modes back and
 // stops guarding. Safe to call more than once.

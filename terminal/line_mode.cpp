@@ -1,19 +1,17 @@
 #include "terminal/line_mode.h"
 
 #include <cstdio>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/key_buffer.h"
+#include "console/control_codes.h"
 #include "console/page_listener.h"
-#include "host/core/key_handlers.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/terminal_io.h"
 #include "terminal/entry_line.h"
-#include "terminal/key_feed.h"
 #include "terminal/page_text.h"
 #include "terminal/text_lines.h"
 #include "terminal/thread_failure.h"
@@ -22,14 +20,11 @@ namespace tarnek {
 
 namespace {
 
-constexpr std::uint8_t enter = 13;
-constexpr unsigned feed_poll_ms = 1;
+constexpr unsigned parked_sleep_ms = 100;
 
 // Everything line mode keeps. Set up before the program thread starts; then
-// `echo` is only read, `in_entry` belongs to the program thread, and `feed`
-// is shared as its own comment says.
+// `echo` is only read, and `in_entry` belongs to the program thread.
 struct LineModeState {
-    KeyFeed feed;
     // Lines read are written back after their prompt unless the terminal
     // already shows what was typed (both streams a terminal).
     bool echo = true;
@@ -54,20 +49,55 @@ void ask(std::string_view question) {
     platform::end_process(end_of_input_status);
 }
 
-// One line of standard input, without its line end (a CR before it too).
-std::string read_answer() {
+[[noreturn]] void line_too_long() {
+    write_out("\n");
+    std::fprintf(stderr, "tarnek-term: an answer line longer than %zu bytes\n",
+                 longest_answer_line);
+    platform::end_process(exit_status::input_error);
+}
+
+// One line of standard input, without its line end (a CR before it too);
+// nothing at the end of the input.
+std::optional<std::string> read_line() {
     std::string line;
-    if (!std::getline(std::cin, line)) end_of_input();
+    for (;;) {
+        const int c = std::getchar();
+        if (c == EOF) {
+            if (line.empty()) return std::nullopt;
+            break;  // a last line without its line end
+        }
+        if (c == '\n') break;
+        if (line.size() == longest_answer_line) line_too_long();
+        line += static_cast<char>(c);
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line_mode().echo) write_out(line + "\n");
     return line;
 }
 
-void feed_keys(std::string_view keys) {
-    for (const char key : keys) {
-        while (!line_mode().feed.push(static_cast<std::uint8_t>(key)))
-            platform::sleep_ms(feed_poll_ms);
+// A line read, as it is written back: control characters (ESC, NUL, ...)
+// as \xHH, so that no byte of the input acts on the terminal.
+std::string shown(std::string_view line) {
+    std::string text;
+    for (const char c : line) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7F) {
+            constexpr std::string_view digits = "0123456789abcdef";
+            text += "\\x";
+            text += digits[code >> 4];
+            text += digits[code & 15];
+        } else {
+            text += c;
+        }
     }
+    return text;
+}
+
+// The answer to a question; the end of the input ends the program.
+std::string read_answer() {
+    const std::optional<std::string> line = read_line();
+    if (!line) end_of_input();
+    if (line_mode().echo) write_out(shown(*line) + "\n");
+    return *line;
 }
 
 class LinePage final : public PageListener {
@@ -79,27 +109,32 @@ public:
         write_out(trimmed_row_text(page, row) + "\n");
     }
 
-    void entry_starting(const TextScreen& page) override {
+    // The whole line goes to numeric input at once, with its Enter.
+    std::string entry_starting(const TextScreen& page) override {
         line_mode().in_entry = true;
         const std::string prompt = text_before_cursor(page);
         for (;;) {
             ask(prompt);
-            const std::string answer = read_answer();
-            if (entry_line_accepted(answer)) {
-                feed_keys(answer);
-                feed_keys(std::string(1, static_cast<char>(enter)));
-                return;
-            }
-            write_out("not a number TARNEK accepts: " + answer + "\n");
+            std::string answer = read_answer();
+            if (entry_line_accepted(answer)) return answer + static_cast<char>(carriage_return);
+            write_out("not a number TARNEK accepts: " + shown(answer) + "\n");
         }
     }
 
     void entry_finished() override { line_mode().in_entry = false; }
 
+    // Any line is the final key, and the end of the input is as good: the
+    // result has been written, and the program ends at once with status 0.
     void key_wait_starting(const TextScreen& page) override {
         ask(text_before_cursor(page));
-        read_answer();  // any line is a key
-        feed_keys(std::string(1, static_cast<char>(enter)));
+        const std::optional<std::string> line = read_line();
+        if (line && line_mode().echo) {
+            write_out(shown(*line) + "\n");
+        } else {
+            write_out("\n");
+        }
+        std::fflush(stdout);
+        platform::end_process(exit_status::done);
     }
 };
 
@@ -124,13 +159,6 @@ platform::MessageAnswer line_message_box(const platform::MessageBoxRequest& requ
     }
 }
 
-bool key_buffer_has_room() {
-    const KeyBuffer& buffer = key_buffer();
-    const unsigned write = buffer.write_index.load(std::memory_order_relaxed);
-    const unsigned read = buffer.read_index.load(std::memory_order_acquire);
-    return (write + 1) % key_buffer_slots != read;
-}
-
 }  // namespace
 
 void run_line_mode(ProgramRoutine program) {
@@ -139,18 +167,9 @@ void run_line_mode(ProgramRoutine program) {
     set_page_listener(&listener);
     platform::install_message_boxes(line_message_box);
     start_program_threads(program, {}, report_terminal_thread_failure);
-
-    // This thread is the key handlers' only caller: each queued key is one
-    // press and release, handed over while the KeyBuffer has room for it.
-    for (;;) {
-        while (key_buffer_has_room()) {
-            const std::optional<std::uint8_t> key = line_mode().feed.pop();
-            if (!key) break;
-            on_key_down(KeyInput::character(*key));
-            on_key_up(KeyInput::character(*key));
-        }
-        platform::sleep_ms(feed_poll_ms);
-    }
+    // Answers reach the program through the listener, not as keys: this
+    // thread has nothing more to do.
+    for (;;) platform::sleep_ms(parked_sleep_ms);
 }
 
 }  // namespace tarnek

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/control_codes.h"
+#include "console/text_screen.h"
 #include "platform/process.h"
 #include "terminal/screen_painter.h"
 #include "terminal/text_lines.h"
@@ -16,8 +18,6 @@ namespace {
 
 constexpr unsigned answer_poll_ms = 10;
 constexpr int box_margin = 2;  // columns between the frame and the text
-constexpr int page_columns = 80;
-constexpr int page_rows = 25;
 
 // Black on grey for the box, bright white on blue for the chosen button: the
 // look of a text-mode dialog, in the colours the painter set up.
@@ -86,15 +86,15 @@ DialogStep dialog_key(const TerminalKey& key, bool asks, bool yes_selected) {
     const KeyInput input = key.key;
     if (input.kind == KeyInput::Kind::character) {
         const std::uint16_t c = input.code;
-        if (c == 13 || (!asks && (c == 27 || c == ' '))) {
+        if (c == carriage_return || (!asks && (c == escape || c == ' '))) {
             return {
                 true,
                 asks ? (yes_selected ? MessageAnswer::yes : MessageAnswer::no) : MessageAnswer::ok,
                 yes_selected};
         }
         if (asks && (c == 'y' || c == 'Y')) return {true, MessageAnswer::yes, true};
-        if (asks && (c == 'n' || c == 'N' || c == 27)) return {true, MessageAnswer::no, false};
-        if (asks && c == 9) step.yes_selected = !yes_selected;
+        if (asks && (c == 'n' || c == 'N' || c == escape)) return {true, MessageAnswer::no, false};
+        if (asks && c == tab) step.yes_selected = !yes_selected;
         return step;
     }
     if (asks && input.kind == KeyInput::Kind::special &&
@@ -111,18 +111,19 @@ platform::MessageAnswer run_screen_dialog(const platform::MessageBoxRequest& req
     const std::vector<std::string> lines = text_lines(request.text);
     std::size_t widest = request.caption.size() + 2;
     for (const std::string& line : lines) widest = std::max(widest, line.size());
-    const int width = std::min(static_cast<int>(widest) + 2 * box_margin, page_columns);
+    const int width = std::min(static_cast<int>(widest) + 2 * box_margin, screen_columns);
     const int height = static_cast<int>(lines.size()) + 5;
     // A box is only put over the whole page: while the terminal is too small
     // for it, the notice stays and the box waits.
-    while (LINES < page_rows || COLS < page_columns) {
+    while (LINES < screen_rows || COLS < screen_columns) {
         redraw_page();
         const TerminalKey key = read_key();
         if (key.action == TerminalKey::Action::end_program) {
             return asks ? platform::MessageAnswer::no : platform::MessageAnswer::ok;
         }
     }
-    WINDOW* const box = newwin(height, width, (page_rows - height) / 2, (page_columns - width) / 2);
+    WINDOW* const box =
+        newwin(height, width, (screen_rows - height) / 2, (screen_columns - width) / 2);
     if (box == nullptr) return platform::MessageAnswer::failed;
     bool yes_selected = true;
     curs_set(0);

@@ -5,16 +5,26 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/blink_phase.h"
+#include "console/key_buffer.h"
+#include "console/page_listener.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
 #include "host/core/key_handlers.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/terminal_io.h"
+#include "terminal/exit_status.h"
+#include "terminal/key_decoder.h"
 #include "terminal/line_mode.h"
+#include "terminal/page_text.h"
 #include "terminal/screen_dialog.h"
 #include "terminal/screen_painter.h"
 #include "terminal/size_notice.h"
@@ -27,23 +37,68 @@ namespace tarnek {
 namespace {
 
 constexpr int key_wait_ms = 16;      // a redraw at least this often
-constexpr int escape_delay_ms = 25;  // how long an Esc waits for its sequence
+constexpr int escape_delay_ms = 25;  // how long an Esc waits for the rest of its sequence
 constexpr unsigned parked_sleep_ms = 16;
 
+// Most keys a paste may have waiting for room in the KeyBuffer; beyond them
+// keys are dropped, as the full buffer drops them in the window.
+constexpr std::size_t most_held_keys = 4096;
+
 // Frames counted by the supervisor's frame pass (its only writer); the
-// terminal thread takes the blink phase from bit 3, as the window does.
+// terminal thread takes the blink phase from them, as the window does.
 std::atomic<std::uint32_t> frames{0};
 
 void count_frame() { frames.fetch_add(1, std::memory_order_relaxed); }
 
-bool blink_phase() { return (frames.load(std::memory_order_relaxed) & 8u) != 0; }
-
 // The terminal thread's own state.
 struct ScreenState {
     ScreenPainter* painter = nullptr;
-    std::vector<ModifiedKey> modified_keys;
+    std::unique_ptr<KeyDecoder> decoder;
     std::string undo;  // what guard_terminal writes should a signal end us
     bool fits = false;
+    bool interrupted = false;      // Ctrl+C was pressed: the end's status is 130
+    std::deque<TerminalKey> held;  // keys waiting for room in the KeyBuffer
+};
+
+// The page's text at the program's final wait, for the normal screen once the
+// terminal is put back: written by the program thread before `ready` is set
+// (release), read by the terminal thread after an acquire load.
+struct FinalPage {
+    std::string text;
+    std::atomic<bool> ready{false};
+};
+
+FinalPage& final_page() {
+    static FinalPage* const page = new FinalPage;  // outlives every thread
+    return *page;
+}
+
+// Rows 1 to the one above the closing message, as line mode writes them,
+// without the empty rows at the foot.
+std::string final_page_text(const TextScreen& page) {
+    std::vector<std::string> rows;
+    for (int row = 1; row < page.cursor_row.load(); ++row)
+        rows.push_back(trimmed_row_text(page, row));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+// Full-screen mode listens for one thing only: the program's final wait, when
+// the page holds its result.
+class FinalWait final : public PageListener {
+public:
+    void line_ending(const TextScreen& /*page*/, int /*row*/) override {}
+    std::string entry_starting(const TextScreen& /*page*/) override { return {}; }
+    void entry_finished() override {}
+    void key_wait_starting(const TextScreen& page) override {
+        FinalPage& final = final_page();
+        if (final.ready.load(std::memory_order_relaxed)) return;
+        final.text = final_page_text(page);
+        platform::leave_on_terminal(final.text);
+        final.ready.store(true, std::memory_order_release);
+    }
 };
 
 ScreenState& screen() {
@@ -76,12 +131,13 @@ void start_curses() {
     raw();  // Ctrl+C, Ctrl+S, Ctrl+Z arrive as keys
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
+    // The key decoder reads the escape sequences, curses only the bytes;
+    // the keypad still sends the sequences terminfo lists.
+    keypad(stdscr, FALSE);
     intrflush(stdscr, FALSE);
-    set_escdelay(escape_delay_ms);
     timeout(key_wait_ms);
     curs_set(0);
-    write_to_terminal(terminfo_string("Ss", blinking_underline));
+    write_to_terminal(terminfo_string("smkx") + terminfo_string("Ss", blinking_underline));
 }
 
 void give_terminal_back() {
@@ -102,12 +158,21 @@ void redraw() {
     }
     screen().fits = fits;
     if (fits) {
-        screen().painter->paint(displayed_page(), blink_phase());
+        screen().painter->paint(displayed_page(),
+                                blink_phase(frames.load(std::memory_order_relaxed)));
     } else {
         curs_set(0);
         draw_size_notice(rows, columns);
     }
     refresh();
+}
+
+// After a resize the alternate screen is left and entered again, at the new
+// size: a terminal that keeps the main screen at the size it had when the
+// alternate screen was entered (tmux) otherwise shows the page's last rows
+// in the main screen once the program ends.
+void reenter_alternate_screen() {
+    write_to_terminal(terminfo_string("rmcup") + terminfo_string("smcup"));
 }
 
 void redraw_all() {
@@ -116,23 +181,28 @@ void redraw_all() {
     redraw();
 }
 
+// Ctrl+C ends the program with status 130, whether at the page or in a box.
+TerminalKey noted(const TerminalKey& key) {
+    if (key.action == TerminalKey::Action::end_program) screen().interrupted = true;
+    return key;
+}
+
+// The next key, waiting at most key_wait_ms for one (none when nothing came).
+// Bytes that may begin a longer sequence wait the escape delay for the rest.
 TerminalKey read_key() {
-    wint_t character = 0;
-    const int kind = get_wch(&character);
-    if (kind == KEY_CODE_YES) {
-        return key_from_curses(static_cast<int>(character), screen().modified_keys);
+    KeyDecoder& decoder = *screen().decoder;
+    for (;;) {
+        if (const std::optional<TerminalKey> key = decoder.next()) return noted(*key);
+        const bool waiting = decoder.waiting();
+        timeout(waiting ? escape_delay_ms : key_wait_ms);
+        const int byte = getch();
+        if (byte == KEY_RESIZE) return TerminalKey{TerminalKey::Action::resize, {}, {}};
+        if (byte == ERR)
+            return waiting ? noted(decoder.next(true).value_or(TerminalKey{})) : TerminalKey{};
+        if (byte < 0 || byte > 0xFF) continue;
+        const char taken = static_cast<char>(byte);
+        decoder.push(std::string_view(&taken, 1));
     }
-    if (kind != OK) return {};
-    if (character != 27) return key_from_character(static_cast<char32_t>(character), false);
-    // Esc: Alt with the key right behind it, or the Esc key on its own.
-    nodelay(stdscr, TRUE);
-    wint_t next = 0;
-    const int next_kind = get_wch(&next);
-    nodelay(stdscr, FALSE);
-    timeout(key_wait_ms);
-    if (next_kind == OK) return key_from_character(static_cast<char32_t>(next), true);
-    if (next_kind == KEY_CODE_YES) ungetch(static_cast<int>(next));  // a key of its own
-    return key_from_character(27, false);
 }
 
 // One keystroke through the key handlers, with the modifiers pressed around it
@@ -161,12 +231,36 @@ void tap(ControlKey key) {
     on_key_up(KeyInput::control(key));
 }
 
+bool paused() {
+    return (run_control().pause_flags.load(std::memory_order_relaxed) & paused_bit) != 0;
+}
+
+// A paste arrives faster than the program takes keys: what the KeyBuffer has
+// no room for waits here, in order, and goes in as room frees. A key pressed
+// while the program is paused goes in at once: it only ends the pause.
+void hold_or_press(const TerminalKey& key) {
+    std::deque<TerminalKey>& held = screen().held;
+    if (paused() || (held.empty() && key_buffer_has_room())) {
+        press(key);
+    } else if (held.size() < most_held_keys) {
+        held.push_back(key);
+    }
+}
+
+void press_held_keys() {
+    std::deque<TerminalKey>& held = screen().held;
+    while (!held.empty() && !paused() && key_buffer_has_room()) {
+        press(held.front());
+        held.pop_front();
+    }
+}
+
 void suspend() {
     give_terminal_back();
     platform::suspend_process();
     platform::guard_terminal(screen().undo);
     reset_prog_mode();
-    write_to_terminal(terminfo_string("Ss", blinking_underline));
+    write_to_terminal(terminfo_string("smkx") + terminfo_string("Ss", blinking_underline));
     redraw_all();
 }
 
@@ -175,7 +269,7 @@ void act_on(const TerminalKey& key) {
         case TerminalKey::Action::none:
             return;
         case TerminalKey::Action::key:
-            press(key);
+            hold_or_press(key);
             return;
         case TerminalKey::Action::end_program:
             tap(ControlKey::break_key);
@@ -187,17 +281,42 @@ void act_on(const TerminalKey& key) {
             suspend();
             return;
         case TerminalKey::Action::resize:
+            reenter_alternate_screen();
             redraw_all();
             return;
     }
 }
 
-// The end: the terminal goes back first, then the end is acknowledged.
+// The end: the terminal goes back first, with the final page's text on the
+// normal screen, then the end is acknowledged. After Ctrl+C this thread ends
+// the process itself, with status 130, once the program thread has parked.
 [[noreturn]] void finish() {
     give_terminal_back();
+    FinalPage& final = final_page();
+    if (final.ready.load(std::memory_order_acquire)) {
+        std::fwrite(final.text.data(), 1, final.text.size(), stdout);
+        std::fflush(stdout);
+    }
     dialog_exchange().closed.store(true, std::memory_order_release);
-    run_control().stopped_threads.fetch_or(timer_thread_stopped, std::memory_order_release);
+    RunControl& control = run_control();
+    if (!screen().interrupted) {
+        control.stopped_threads.fetch_or(timer_thread_stopped, std::memory_order_release);
+    } else {
+        while ((control.stopped_threads.load(std::memory_order_acquire) & program_thread_stopped) ==
+               0) {
+            platform::sleep_ms(parked_sleep_ms);
+        }
+        platform::end_process(exit_status::interrupted);
+    }
     for (;;) platform::sleep_ms(parked_sleep_ms);
+}
+
+// Back from a stop the program did not see (SIGSTOP, then SIGCONT): the shell
+// has had the terminal meanwhile, so its modes and page are taken back.
+void take_terminal_back_after_stop() {
+    reset_prog_mode();
+    write_to_terminal(terminfo_string("smkx") + terminfo_string("Ss", blinking_underline));
+    redraw_all();
 }
 
 void serve_dialog() {
@@ -232,13 +351,22 @@ void run_screen_mode(ProgramRoutine program) {
                    stderr);
         run_line_mode(program);
     }
+    // A terminal that cannot place the cursor (TERM=dumb) cannot show a page.
+    if (terminfo_string("cup").empty()) {
+        std::fputs("tarnek-term: this terminal cannot place the cursor; plain lines instead\n",
+                   stderr);
+        run_line_mode(program);
+    }
+    screen().decoder = std::make_unique<KeyDecoder>(termname(), platform::locale_is_utf8());
     screen().undo = undo_sequence();
     platform::guard_terminal(screen().undo);
     start_curses();
     static ScreenPainter painter;
     screen().painter = &painter;
-    screen().modified_keys = find_modified_keys();
 
+    static FinalWait listener;
+    set_page_listener(&listener);
+    platform::watch_continues();
     platform::install_message_boxes(screen_message_box);
     start_program_threads(program, {{count_frame, nullptr}, false}, [](const char* reason) {
         give_terminal_back();
@@ -251,7 +379,9 @@ void run_screen_mode(ProgramRoutine program) {
     RunControl& control = run_control();
     for (;;) {
         if (control.exit_requested.load(std::memory_order_relaxed) != 0) finish();
+        if (platform::continued_since_asked()) take_terminal_back_after_stop();
         serve_dialog();
+        press_held_keys();
         act_on(read_key());
         redraw();
     }

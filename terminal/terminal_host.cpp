@@ -1,10 +1,13 @@
 #include "terminal/terminal_host.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <string_view>
+#include <string>
 
 #include "platform/process.h"
 #include "platform/terminal_io.h"
+#include "terminal/exit_status.h"
 #include "terminal/line_mode.h"
 #include "terminal/screen_mode.h"
 
@@ -12,37 +15,46 @@ namespace tarnek {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: tarnek-term [--plain]\n"
-    "TARNEK in a terminal: the 80 x 25 page in full-screen mode, or plain lines\n"
-    "with --plain (also when standard input or output is not a terminal).\n";
-
-constexpr const char* line_mode_only =
-    "This build has no full-screen mode: it always runs in line mode.\n";
-
 enum class Mode { screen, plain };
 
+// Parses the command line with CLI11: --plain, -h/--help, --version, and
+// nothing else (an unknown option or argument is named, with status 2).
 Mode mode_from(int argc, char** argv) {
-    Mode mode = Mode::screen;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--plain") {
-            mode = Mode::plain;
-        } else if (argument == "--help") {
-            std::fwrite(usage.data(), 1, usage.size(), stdout);
-            if (!screen_mode_built()) std::fputs(line_mode_only, stdout);
-            platform::end_process(0);
-        } else if (argument == "--version") {
-            std::puts("tarnek-term " TARNEK_VERSION);
-            platform::end_process(0);
-        } else {
-            std::fprintf(stderr, "tarnek-term: unknown option '%s'\n", argv[i]);
-            std::fwrite(usage.data(), 1, usage.size(), stderr);
-            platform::end_process(usage_status);
-        }
+    CLI::App options{
+        "TARNEK in a terminal: the 80 x 25 page in full-screen mode, or plain lines\n"
+        "with --plain (also when standard input or output is not a terminal, or the\n"
+        "terminal cannot place the cursor).",
+        "tarnek-term"};
+    options.set_version_flag("--version", std::string("tarnek-term ") + TARNEK_VERSION);
+    bool plain = false;
+    options.add_flag("--plain", plain, "plain lines on standard output, answers read line by line");
+    std::string footer =
+        "Exit status: 0 done, 1 a failed run, 2 usage or input error (in line mode\n"
+        "also the input ending before the program does), 130 ended by Ctrl+C.";
+    if (!screen_mode_built()) {
+        footer += "\nThis build has no full-screen mode: it always runs in line mode.";
     }
-    if (!platform::stdin_is_terminal() || !platform::stdout_is_terminal()) mode = Mode::plain;
-    return mode;
+    options.footer(footer);
+    try {
+        options.parse(argc, argv);
+    } catch (const CLI::ExtrasError&) {
+        const std::string first = options.remaining().front();
+        if (first.starts_with('-')) {
+            std::fprintf(stderr, "tarnek-term: unknown option '%s' (see tarnek-term --help)\n",
+                         first.c_str());
+        } else {
+            std::fprintf(stderr, "tarnek-term: takes no arguments: '%s' (see tarnek-term --help)\n",
+                         first.c_str());
+        }
+        platform::end_process(exit_status::input_error);
+    } catch (const CLI::ParseError& error) {
+        const int code = options.exit(error);
+        platform::end_process(code == 0 ? exit_status::done : exit_status::input_error);
+    }
+    if (plain || !platform::stdin_is_terminal() || !platform::stdout_is_terminal()) {
+        return Mode::plain;
+    }
+    return Mode::screen;
 }
 
 }  // namespace

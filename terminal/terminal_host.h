@@ -7,9 +7,6 @@
 
 namespace tarnek {
 
-// Status for a command line the host does not understand.
-inline constexpr int usage_status = 64;
-
 // Line mode with --plain, or when standard input or output is not a terminal;
 // full-screen mode otherwise. Never returns.
 [[noreturn]] void run_terminal_host(int argc, char** argv, ProgramRoutine program);

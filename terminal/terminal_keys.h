@@ -2,14 +2,12 @@
 // stands for (a key of the key table and the modifiers the terminal reported
 // with it), or one of the actions the terminal host takes itself.
 //
-// A terminal sends characters and escape sequences; curses turns the sequences
-// that terminfo lists into key codes. This table turns both into what the
-// window system would have delivered, so that the same key handlers make the
-// same KeyBuffer entries.
+// A terminal sends characters and escape sequences; the key decoder splits
+// them into keys. These turn the keys into what the window system would have
+// delivered, so that the same key handlers make the same KeyBuffer entries.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/key_input.h"
 
@@ -40,19 +38,5 @@ struct TerminalKey {
 // A character the terminal sent (Unicode); `after_escape` when it came right
 // behind an Esc, which is how terminals send Alt with a key.
 TerminalKey key_from_character(char32_t character, bool after_escape);
-
-// A key code of curses (KEY_*), or one of the terminal's own modified keys
-// listed in `modified_keys`.
-struct ModifiedKey {
-    int code = 0;
-    std::uint16_t special = 0;  // extended code of the key
-    HeldModifiers modifiers{};
-};
-TerminalKey key_from_curses(int code, const std::vector<ModifiedKey>& modified_keys);
-
-// The terminal's modified arrow and editing keys (Shift, Alt, Ctrl and their
-// combinations), found through terminfo's extended names (kLFT5 for Ctrl+Left
-// and so on). Needs the curses terminal set up.
-std::vector<ModifiedKey> find_modified_keys();
 
 }  // namespace tarnek

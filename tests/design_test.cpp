@@ -160,33 +160,44 @@ TEST(SolvedDesign, ClosedFormCases) {
 
 // Under restriction with rxz != 0 the solved groups' moments make the
 // selected sample asked for (its SD and correlation from the two groups'
-// means and variances), and a negative rxz mirrors a positive one.
+// means and variances), and a negative rxz mirrors a positive one; also for
+// groups of very unequal size, whose windows lie far out in a tail.
 TEST(SolvedDesign, MeetsTheSelectedSampleAndMirrors) {
-    for (const double rxz : {0.3, -0.7, 0.95}) {
-        for (const double u : {0.05, 0.3, 0.6, 0.9}) {
-            const Design design{0.1, 0.3, rxz, 20, 80, 3.0 * u, 3.0, 0.05, 2};
-            const DesignSolution solution = solve_design(design);
-            ASSERT_TRUE(solution.solved) << solution.error;
-            const SolvedDesign& s = *solution.solved;
-            const double p1 = 0.2, p2 = 0.8;
-            const double gap = s.group[1].selected_mean - s.group[0].selected_mean;
-            const double sd = std::sqrt(p1 * s.group[0].selected_variance +
-                                        p2 * s.group[1].selected_variance + p1 * p2 * gap * gap);
-            EXPECT_NEAR(sd, 3.0 * u, 1e-9) << rxz << " " << u;
-            EXPECT_NEAR(std::sqrt(p1 * p2) * gap / sd, rxz, 1e-9) << rxz << " " << u;
-            // sigma_w^2 + p1 p2 d^2 = sd_population^2
-            EXPECT_NEAR(s.sd_within * s.sd_within + p1 * p2 * s.mean_gap * s.mean_gap, 9.0, 1e-9);
-            for (const SolvedGroup& g : s.group) {
+    struct Sizes {
+        double n1, n2;
+    };
+    for (const Sizes sizes : {Sizes{20, 80}, Sizes{10, 1e9}, Sizes{1e6, 3}}) {
+        for (const double rxz : {0.3, -0.7, 0.95}) {
+            for (const double u : {0.01, 0.3, 0.6, 0.9}) {
+                const Design design{0.1, 0.3, rxz, sizes.n1, sizes.n2, 3.0 * u, 3.0, 0.05, 2};
+                SCOPED_TRACE(std::to_string(sizes.n1) + "+" + std::to_string(sizes.n2) + " rxz " +
+                             std::to_string(rxz) + " u " + std::to_string(u));
+                const DesignSolution solution = solve_design(design);
+                ASSERT_TRUE(solution.solved) << solution.error;
+                const SolvedDesign& s = *solution.solved;
+                const double p1 = sizes.n1 / (sizes.n1 + sizes.n2), p2 = 1.0 - p1;
+                const double gap = s.group[1].selected_mean - s.group[0].selected_mean;
+                const double sd =
+                    std::sqrt(p1 * s.group[0].selected_variance +
+                              p2 * s.group[1].selected_variance + p1 * p2 * gap * gap);
+                EXPECT_NEAR(sd, 3.0 * u, 1e-9);
+                EXPECT_NEAR(std::sqrt(p1 * p2) * gap / sd, rxz, 1e-9);
+                // sigma_w^2 + p1 p2 d^2 = sd_population^2, p1 mu1 + p2 mu2 = 0
+                EXPECT_NEAR(s.sd_within * s.sd_within + p1 * p2 * s.mean_gap * s.mean_gap, 9.0,
+                            1e-9);
                 EXPECT_NEAR(s.group[0].mean * p1 + s.group[1].mean * p2, 0.0, 1e-12);
-                EXPECT_NEAR(g.low, (-s.truncation - g.mean) / s.sd_within, 1e-9);
-                EXPECT_NEAR(g.high, (s.truncation - g.mean) / s.sd_within, 1e-9);
+                for (const SolvedGroup& g : s.group) {
+                    const double scale = 1e-12 * std::max(1.0, std::fabs(g.low));
+                    EXPECT_NEAR(g.low, (-s.truncation - g.mean) / s.sd_within, scale);
+                    EXPECT_NEAR(g.high, (s.truncation - g.mean) / s.sd_within, scale);
+                }
+                Design mirrored = design;
+                mirrored.rxz = -rxz;
+                const SolvedDesign m = *solve_design(mirrored).solved;
+                EXPECT_DOUBLE_EQ(m.truncation, s.truncation);
+                EXPECT_DOUBLE_EQ(m.group[1].mean, -s.group[1].mean);
+                EXPECT_DOUBLE_EQ(m.group[0].low, -s.group[0].high);
             }
-            Design mirrored = design;
-            mirrored.rxz = -rxz;
-            const SolvedDesign m = *solve_design(mirrored).solved;
-            EXPECT_DOUBLE_EQ(m.truncation, s.truncation);
-            EXPECT_DOUBLE_EQ(m.group[1].mean, -s.group[1].mean);
-            EXPECT_DOUBLE_EQ(m.group[0].low, -s.group[0].high);
         }
     }
 }

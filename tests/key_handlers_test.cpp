@@ -44,10 +44,7 @@ protected:
             on_key_up(m);
         }
     }
-    static int waiting() {
-        const KeyBuffer& buffer = key_buffer();
-        return (buffer.write_index.load() - buffer.read_index.load() + 16) % 16;
-    }
+    static int waiting() { return waiting_keys(); }
 };
 
 struct StoreCase {

@@ -39,9 +39,7 @@ std::vector<KeySlot> typed(std::string_view bytes) {
     return keys;
 }
 
-bool key_buffer_empty() {
-    return key_buffer().read_index.load() == key_buffer().write_index.load();
-}
+bool key_buffer_empty() { return waiting_keys() == 0; }
 
 void feed(const std::vector<KeySlot>& keys) {
     for (const KeySlot key : keys) {

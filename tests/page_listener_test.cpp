@@ -20,13 +20,15 @@ namespace {
 class RecordingListener final : public PageListener {
 public:
     std::vector<std::string> calls;
+    std::string handed;  // what entry_starting hands over
 
     void line_ending(const TextScreen& page, int row) override {
         calls.push_back("line " + std::to_string(row) + ": " + testing::to_string(page, row));
     }
-    void entry_starting(const TextScreen& page) override {
+    std::string entry_starting(const TextScreen& page) override {
         calls.push_back("entry at " + std::to_string(page.cursor_row.load()) + "," +
                         std::to_string(page.cursor_col.load()));
+        return handed;
     }
     void entry_finished() override { calls.push_back("entry done"); }
     void key_wait_starting(const TextScreen&) override { calls.push_back("key wait"); }
@@ -69,6 +71,19 @@ TEST_F(PageListenerTest, AnEntryIsFramedAndItsRedrawsOnTheWorkingCopyAreNotTold)
                                   "line 2: 2",
                                   "entry done",
                               }));
+}
+
+TEST_F(PageListenerTest, KeysHandedOverAtTheEntrysStartComeBeforeTheKeyBuffersAndAreChecked) {
+    // The handed x is refused like a typed one; the 5 waiting in the buffer
+    // follows the handed keys, and Enter from the buffer ends the entry.
+    listener.handed = "3.x4";
+    push_key({'5', 0});
+    push_key({13, 0x1C});
+    float target = 0.0f;
+    input_number(target);
+    EXPECT_EQ(target, 3.45f);
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"entry at 1,1", "line 1: 3.45", "entry done"}));
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ TEST(PlanDesignTest, NewInputsAreRefusedOutsideTheirRangeWithStatus2) {
         {{"--sided", "1.5"}, "--sided \"1.5\": the test is 1- or 2-sided"},
         {{"--sided", "1,3"}, "--sided \"3\": the test is 1- or 2-sided"},
         {{"--alpha", ".5:1.5:.5"}, "--alpha \"1\": a level must be above 0 and below 1"},
+        {{"--sdy1", "0"}, "--sdy1 \"0\": an SD must be above 0"},
+        {{"--sdy2", "1,-2"}, "--sdy2 \"-2\": an SD must be above 0"},
+        {{"--rel-x", "1.5"}, "--rel-x \"1.5\": a reliability must be above 0 and at most 1"},
+        {{"--rel-y", "0"}, "--rel-y \"0\": a reliability must be above 0 and at most 1"},
+        {{"--test", "pooled,ols"}, "--test \"ols\": the tests are pooled and welch"},
     };
     for (const auto& [options, message] : cases) {
         std::vector<std::string> arguments{"table", "--r1", ".3", "--r2", ".5", "--rxz",
@@ -129,6 +134,49 @@ TEST(PlanDesignTest, DesignPowerAgreesWithTheSimulation) {
         const double simulated = std::stod(rows[0].at("sim_power"));
         const double se = std::sqrt(exact * (1.0 - exact) / 20000.0);
         EXPECT_NEAR(simulated, exact, 4.0 * se) << run.out;
+    }
+}
+
+// Hand-worked: equal groups, no restriction, rxz 0, so v_g = sigma_w^2 = 1,
+// beta_g = r_g and f^2 = (beta_2 - beta_1)^2 / (sigmabar^2 (1 / p1 + 1 / p2))
+// = .04 / (.83 * 4) with sigmabar^2 = (.91 + .75) / 2.
+TEST(PlanDesignTest, EffectSizesAreTheSlopeDifferenceAndCohensF2) {
+    const ProgramRun run = plan({"power", "--r1", ".3", "--r2", ".5", "--rxz", "0", "--n1", "50",
+                                 "--n2", "50", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(std::stod(rows[0].at("slope_difference")), 0.2, 1e-6);
+    EXPECT_NEAR(std::stod(rows[0].at("f2")), 0.04 / (0.83 * 4.0), 1e-6);
+}
+
+// Equal slopes (both 0) with error SDs 1 and 2 at 150 + 50: the pooled test rejects
+// far more often than alpha, and its size column says so, as simulate does;
+// the text warns and names the Welch test, whose size stays near alpha.
+TEST(PlanDesignTest, TheSizeColumnIsTheRejectionRateWithEqualSlopes) {
+    const std::vector<std::string> design{"--r1", "0",  "--r2",   "0", "--rxz",  "0", "--n1", "150",
+                                          "--n2", "50", "--sdy1", "1", "--sdy2", "2"};
+    for (const std::string test : {"pooled", "welch"}) {
+        std::vector<std::string> arguments{"simulate"};
+        arguments.insert(arguments.end(), design.begin(), design.end());
+        arguments.insert(arguments.end(),
+                         {"--test", test, "--reps", "20000", "--seed", "9", "--format", "csv"});
+        const ProgramRun run = plan(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto rows = csv_rows(run.out);
+        ASSERT_EQ(rows.size(), 1u);
+        const double size = std::stod(rows[0].at("size"));
+        EXPECT_EQ(rows[0].at("size"), rows[0].at("design_power")) << test;
+        const double se = std::sqrt(size * (1.0 - size) / 20000.0);
+        EXPECT_NEAR(std::stod(rows[0].at("sim_power")), size, 4.0 * se) << test;
+        EXPECT_EQ(size > 0.075, test == "pooled") << size;
+
+        std::vector<std::string> text{"power"};
+        text.insert(text.end(), design.begin(), design.end());
+        text.insert(text.end(), {"--test", test});
+        const ProgramRun lines = plan(text);
+        EXPECT_EQ(lines.out.find("--test welch") != std::string::npos, test == "pooled")
+            << lines.out;
     }
 }
 

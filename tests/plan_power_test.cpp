@@ -62,10 +62,13 @@ TEST(PlanPowerTest, OutputDoesNotFollowTheLocale) {
     const ProgramRun plain = plan(arguments, {"LC_ALL=C"});
     const ProgramRun comma = plan(arguments, {"LC_ALL=de_DE.UTF-8"});
     EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')),
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
-              "design_power,model_note,design_note");
-    EXPECT_EQ(plain.out.find("\n0.3,0.1,0.2,60,60,1,1,0.05,2,0.1809371,0.06465056,0.33916077,0."),
-              plain.out.find('\n'))
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,sdy1,sdy2,rel_x,rel_y,test,"
+              "power,lower,upper,"
+              "design_power,size,slope_difference,f2,model_note,design_note");
+    EXPECT_EQ(
+        plain.out.find(
+            "\n0.3,0.1,0.2,60,60,1,1,0.05,2,1,1,1,1,pooled,0.1809371,0.06465056,0.33916077,0."),
+        plain.out.find('\n'))
         << plain.out;
     EXPECT_EQ(comma.out, plain.out);
 }

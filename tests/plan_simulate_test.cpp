@@ -50,8 +50,10 @@ TEST(PlanSimulateTest, CsvHasTheModelBesideTheSimulation) {
         const std::vector<std::string> lines = output_lines(run.out);
         ASSERT_GE(lines.size(), 3u) << run.out;
         EXPECT_EQ(lines[0],
-                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
-                  "design_power,model_note,design_note,sim_power,sim_lower,sim_upper,reps,seed");
+                  "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,sdy1,sdy2,rel_x,rel_y,test,"
+                  "power,lower,upper,"
+                  "design_power,size,slope_difference,f2,model_note,design_note,sim_power,sim_"
+                  "lower,sim_upper,reps,seed");
         // The first columns are those of the table verb for the same inputs.
         arguments = grid;
         arguments.insert(arguments.begin(), "table");
@@ -214,13 +216,13 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
         for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
              start = comma + 1)
             fields.push_back(lines[1].substr(start, comma - start));
-        ASSERT_GT(fields.size(), 18u) << lines[1];
-        const unsigned long long reps = std::stoull(fields[18]);  // the column reps
+        ASSERT_GT(fields.size(), 26u) << lines[1];
+        const unsigned long long reps = std::stoull(fields[26]);  // the column reps
         EXPECT_GT(reps, 0u) << lines[1];
         EXPECT_LT(reps, 1000000000000u) << lines[1];
         EXPECT_EQ(message,
                   "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
-                      fields[18] + " replications done by then\n");
+                      fields[26] + " replications done by then\n");
     }
 }
 

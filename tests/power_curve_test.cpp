@@ -67,7 +67,8 @@ TEST(PowerCurveTest, RefusesBadRequestsWithStatus2) {
          "--out \"" + folder.path("curve.gif") +
              "\": the picture is FILE.svg, FILE.png or FILE.pdf"},
         {{"--out", folder.path("curve.png"), "--vary", "n1=1:2:1"},
-         "--vary \"n1=1:2:1\": the names are r1, r2, rxz, sd_sample, sd_population and share1"},
+         "--vary \"n1=1:2:1\": the names are the inputs but n1 and n2 (r1, r2, rxz, sd_sample, "
+         "sd_population, alpha, sided, sdy1, sdy2, rel_x, rel_y, test) and share1"},
         {{"--out", folder.path("curve.png"), "--r2", ".5", "--vary", "r2=.1,.2"},
          "--vary r2 and its own option give it twice"},
         {{"--out", folder.path("no/such/folder.png"), "--r2", ".5"},

@@ -18,9 +18,7 @@ using tarnek::testing::program_thread_parked;
 using tarnek::testing::run_detached;
 using tarnek::testing::wait_until;
 
-bool key_buffer_empty() {
-    return key_buffer().read_index.load() == key_buffer().write_index.load();
-}
+bool key_buffer_empty() { return waiting_keys() == 0; }
 
 class ProgramEndTest : public ::testing::Test {
 protected:

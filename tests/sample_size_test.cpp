@@ -152,10 +152,13 @@ TEST(SampleSizeTest, ProgramReportsAnUnreachableTargetWithStatus3) {
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "tarnek-plan: the target .8 by the estimate is not reached up to N = 600\n");
     EXPECT_EQ(run.out,
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,power,lower,upper,"
-              "design_power,model_note,design_note,target,by,n,power_before,lower_before,"
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,alpha,sided,sdy1,sdy2,rel_x,rel_y,test,"
+              "power,lower,upper,"
+              "design_power,size,slope_difference,f2,model_note,design_note,target,by,n,power_"
+              "before,lower_before,"
               "design_power_before,monotone\n"
-              "0.3,0.5,0,NA,NA,1,1,0.05,2,NA,NA,NA,NA,,,0.8,estimate,NA,NA,NA,NA,NA\n");
+              "0.3,0.5,0,NA,NA,1,1,0.05,2,1,1,1,1,pooled,NA,NA,NA,NA,NA,NA,NA,,,0.8,estimate,NA,NA,"
+              "NA,NA,NA\n");
 
     // Without moderation the design's power is alpha at every N: never reached.
     const auto flat = testing::run_program(

@@ -1,12 +1,15 @@
 // Terminal keys end to end: keys sent to a tmux pane as a terminal sends them
-// (escape sequences that terminfo lists, control characters, ESC before a key
-// for Alt) reach the program as the keystrokes of the IBM PC BIOS key table.
-// The probe program echoes each keystroke it takes.
+// (escape sequences, control characters, ESC before a key for Alt) reach the
+// program as the keystrokes of the IBM PC BIOS key table, and sequences that
+// name no key reach it not at all. The probe program echoes each keystroke it
+// takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/support/tmux_dialogue.h"
 #include "tests/support/tmux_pane.h"
 
 namespace tarnek {
@@ -50,8 +53,41 @@ TEST(TerminalKeysScreen, TerminalKeysBecomeTheKeyTablesKeystrokes) {
             << c.keys << ": shown " << echoed(pane) << "\n expected " << expected;
     }
     pane.send_keys("C-c");
-    EXPECT_EQ(pane.wait_for_status(), 0);
+    EXPECT_EQ(pane.wait_for_status(), 130);
     EXPECT_EQ(pane.modes_after(), pane.modes_before());
+}
+
+TEST(TerminalKeysScreen, SequencesOfNoKeyTypeNothingWhateverTheTerminalIsCalled) {
+    // tmux sends Ctrl+Left as CSI 1;5D, which the terminfo entries of screen,
+    // vt100 and linux do not list; CSI 99~ is no key at all.
+    for (const char* term : {"screen", "vt100", "linux"}) {
+        TmuxPane pane(TERMINAL_PROBE_EXECUTABLE, "", term);
+        ASSERT_TRUE(pane.wait_for("keys:")) << term;
+        pane.send_keys("C-Left");
+        pane.send_keys("-H 1b 5b 39 39 7e");
+        pane.send_keys("7");
+        ASSERT_TRUE(pane.wait_until([&] { return echoed(pane) == "<0,115><55>"; }))
+            << term << ": shown " << echoed(pane);
+        pane.send_keys("C-c");
+        EXPECT_EQ(pane.wait_for_status(), 130) << term;
+    }
+}
+
+TEST(TerminalKeysScreen, EndTypedAfterAnAnswerUnderXtermNamesTypesNothingIntoIt) {
+    // tmux sends End as CSI 4~, which xterm-256color's terminfo does not list.
+    TmuxPane pane(TARNEK_TERM_EXECUTABLE, "", "xterm-256color");
+    const std::vector<std::string> answers = {"0.3", "0.1", "0.2", "60", "60", "1", "1"};
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        ASSERT_TRUE(testing::waits_for_answer(pane, i)) << testing::prompt_rows[i];
+        pane.type(answers[i]);
+        if (i == 3) pane.send_keys("End");
+        pane.send_keys("Enter");
+    }
+    // The worked example's power for n1 = 60 (n1 = 604 would give .946).
+    EXPECT_TRUE(pane.wait_for("*** Estimated Power = .1809371 ***")) << pane.capture();
+    const std::vector<std::string> text = testing::pane_text(pane);
+    EXPECT_NE(std::find(text.begin(), text.end(), testing::prompt_rows[3] + " 60"), text.end())
+        << pane.capture();
 }
 
 TEST(TerminalKeysScreen, CtrlSHoldsTheProgramAndTheNextKeyOnlyEndsThePause) {
@@ -62,7 +98,7 @@ TEST(TerminalKeysScreen, CtrlSHoldsTheProgramAndTheNextKeyOnlyEndsThePause) {
     pane.send_keys("2");
     ASSERT_TRUE(pane.wait_until([&] { return echoed(pane) == "<50>"; })) << echoed(pane);
     pane.send_keys("C-c");
-    EXPECT_EQ(pane.wait_for_status(), 0);
+    EXPECT_EQ(pane.wait_for_status(), 130);
 }
 
 }  // namespace

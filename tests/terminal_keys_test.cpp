@@ -1,8 +1,5 @@
-// Terminal keys as the key handlers take them, and what they leave in the
-// KeyBuffer: the codes are the IBM PC BIOS keystrokes of the key table, the
-// terminal side follows the xterm conventions that terminfo describes
-// (kf13-kf24 Shift+F1-F12, kf25-kf36 Ctrl+F1-F12, ESC before a key for Alt).
-#include <curses.h>
+// The characters a terminal sends as the key handlers take them: the codes
+// are the IBM PC BIOS keystrokes of the key table, ESC before a key is Alt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,15 +13,11 @@ namespace {
 using Action = TerminalKey::Action;
 
 constexpr HeldModifiers none{};
-constexpr HeldModifiers shift{true, false, false};
 constexpr HeldModifiers ctrl{false, true, false};
 constexpr HeldModifiers alt{false, false, true};
 
 TerminalKey character_key(std::uint8_t c, HeldModifiers m = none) {
     return {Action::key, KeyInput::character(c), m};
-}
-TerminalKey special(std::uint16_t code, HeldModifiers m = none) {
-    return {Action::key, KeyInput::special(code), m};
 }
 TerminalKey action(Action a) { return {a, {}, {}}; }
 
@@ -56,38 +49,6 @@ TEST(TerminalKeys, CharactersBecomeKeystrokesOrTheHostsOwnActions) {
     };
     for (const CharacterCase& c : cases) {
         EXPECT_EQ(key_from_character(c.character, c.after_escape), c.expected) << c.name;
-    }
-}
-
-struct CursesCase {
-    std::string name;
-    int code;
-    TerminalKey expected;
-};
-
-TEST(TerminalKeys, CursesKeysBecomeSpecialKeysWithTheirModifiers) {
-    const std::vector<ModifiedKey> modified = {{1001, special_key::left, ctrl}};
-    const std::vector<CursesCase> cases = {
-        {"F1", KEY_F(1), special(0x3B00)},
-        {"F10", KEY_F(10), special(0x4400)},
-        {"F12", KEY_F(12), special(0x8600)},
-        {"Shift+F1 (kf13)", KEY_F(13), special(0x3B00, shift)},
-        {"Ctrl+F2 (kf26)", KEY_F(26), special(0x3C00, ctrl)},
-        {"Alt+F4 (kf52)", KEY_F(52), special(0x3E00, alt)},
-        {"Up", KEY_UP, special(0x4800)},
-        {"Delete", KEY_DC, special(0x5300)},
-        {"Page Down", KEY_NPAGE, special(0x5100)},
-        {"Shift+Left", KEY_SLEFT, special(0x4B00, shift)},
-        {"Shift+Tab", KEY_BTAB, character_key(9, shift)},
-        {"keypad Backspace", KEY_BACKSPACE, character_key(8)},
-        {"keypad Enter", KEY_ENTER, character_key(13)},
-        {"terminfo's Ctrl+Left", 1001, special(0x4B00, ctrl)},
-        {"Break", KEY_BREAK, action(Action::end_program)},
-        {"resize", KEY_RESIZE, action(Action::resize)},
-        {"mouse", KEY_MOUSE, action(Action::none)},
-    };
-    for (const CursesCase& c : cases) {
-        EXPECT_EQ(key_from_curses(c.code, modified), c.expected) << c.name;
     }
 }
 

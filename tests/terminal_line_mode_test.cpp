@@ -104,6 +104,8 @@ std::string input_of(const std::vector<std::string>& answers, const std::string&
     return input + tail;
 }
 
+constexpr std::size_t longest_line = 4096;  // bytes of an answer line
+
 const std::vector<std::string> worked_answers = {"0.3", "0.1", "0.2", "60", "60", "1", "1"};
 const std::string worked_power = "                *** Estimated Power = .1809371 ***";
 const std::string worked_interval = "                *** 95% CI = 6.465056E-02 to .3391608 ***";
@@ -174,9 +176,6 @@ TEST(TerminalLineMode, TheEndOfTheInputEndsWithStatusTwo) {
     const std::vector<Case> cases = {
         {"at a prompt", "0.3\n0.1\n",
          opening + prompts_answered({"0.3", "0.1"}) + prompts[2] + "\n"},
-        {"at the final key", input_of(worked_answers, ""),
-         opening + prompts_answered(worked_answers) + results(worked_power, worked_interval) +
-             "\n"},
         {"in the error dialog", input_of(bad_answers, ""),
          opening + prompts_answered(bad_answers) + error_box + question + "\n"},
     };
@@ -186,6 +185,72 @@ TEST(TerminalLineMode, TheEndOfTheInputEndsWithStatusTwo) {
         EXPECT_EQ(run.err, "tarnek-term: end of input\n") << c.name;
         EXPECT_EQ(run.status, 2) << c.name;
     }
+}
+
+TEST(TerminalLineMode, TheEndOfTheInputAtTheFinalKeyIsTheKey) {
+    const LineRun run = run_line_mode(input_of(worked_answers, ""));
+    EXPECT_EQ(run.out, opening + prompts_answered(worked_answers) +
+                           results(worked_power, worked_interval) + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(TerminalLineMode, ControlCharactersOfAnAnswerAreWrittenBackAsEscapes) {
+    std::vector<std::string> input = worked_answers;
+    input.insert(input.begin(), std::string("\x1b[2J\0", 5));
+    const LineRun run = run_line_mode(input_of(input, "\n"));
+    const std::string written = "\\x1b[2J\\x00";
+    const std::string expected = opening + prompts[0] + written +
+                                 "\nnot a number TARNEK accepts: " + written + "\n" +
+                                 prompts[0].substr(xy.size()) + "0.3\n";
+    EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find('\0'), std::string::npos);
+    EXPECT_EQ(run.status, 0);
+}
+
+// The command lines a user tries, with the status and a fragment of standard
+// error (standard input an empty pipe).
+TEST(TerminalCommandLine, EachCommandLineEndsWithItsStatusAndSaysWhy) {
+    struct Case {
+        std::string options;
+        std::string input;
+        int status;
+        std::string err;  // a fragment; empty: nothing at all
+        std::string out;  // a fragment
+    };
+    const std::vector<Case> cases = {
+        {"--help", "", 0, "", "Usage: tarnek-term [OPTIONS]"},
+        {"-h", "", 0, "", "Exit status: 0 done, 1 a failed run, 2 usage or input error"},
+        {"--version", "", 0, "", "tarnek-term "},
+        {"--bogus", "", 2, "unknown option '--bogus'", ""},
+        {"--plain --color", "", 2, "unknown option '--color'", ""},
+        {"answers.txt", "", 2, "takes no arguments: 'answers.txt'", ""},
+        {"--plain", "", 2, "tarnek-term: end of input", "TARNEK:"},
+        {"--plain", std::string(longest_line + 1, '1'), 2,
+         "tarnek-term: an answer line longer than 4096 bytes", "for GROUP 1? "},
+        {"--plain", std::string(5000, '\0'), 2, "longer than 4096 bytes", ""},
+    };
+    for (const Case& c : cases) {
+        const LineRun run = run_line_mode(c.input, c.options);
+        EXPECT_EQ(run.status, c.status) << c.options;
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "") << c.options;
+        } else {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << c.options << ": " << run.err;
+        }
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << c.options;
+    }
+}
+
+TEST(TerminalLineMode, ALineOfTheLongestLengthIsReadWholeAndAnsweredAsAnyOther) {
+    std::vector<std::string> input = worked_answers;
+    const std::string longest(longest_line, '1');
+    input.insert(input.begin(), longest);
+    const LineRun run = run_line_mode(input_of(input, "\n"));
+    EXPECT_NE(run.out.find("not a number TARNEK accepts: " + longest + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find(worked_power), std::string::npos);
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "tests/support/dialogue_pages.h"
+#include "tests/support/tmux_dialogue.h"
 #include "tests/support/tmux_pane.h"
 
 namespace tarnek {
 namespace {
 
+using testing::answer;
 using testing::PaneCell;
 using testing::PaneRows;
 using testing::TmuxPane;
@@ -90,34 +93,6 @@ std::vector<std::vector<PaneCell>> final_page(const std::vector<std::string>& ro
 const std::string first_prompt = "                 for GROUP 1? ";
 const std::string closing = "Press any key to continue";
 
-// The prompts, as their rows read while they wait (trailing space dropped).
-const std::vector<std::string> prompts = {
-    "                 for GROUP 1?",
-    "                 for GROUP 2?",
-    "                 for the Complete Sample?",
-    "Please Enter the Sample Size for GROUP 1?",
-    "Please Enter the Sample Size for GROUP 2?",
-    "Please Enter the Standard Deviation for Predictor X in the Sample?",
-    "Please Enter the Standard Deviation for Predictor X in the Population?",
-};
-
-// Types each answer once its prompt waits with the cursor after it: keys typed
-// ahead would wait in the 15-key buffer, and beyond it they are dropped.
-void answer(TmuxPane& pane, const std::vector<std::string>& answers) {
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        ASSERT_TRUE(pane.wait_until([&] {
-            const TmuxPane::Cursor cursor = pane.cursor();
-            const PaneRows rows = pane.rows();
-            return cursor.visible && cursor.row >= 1 &&
-                   rows.size() >= static_cast<std::size_t>(cursor.row) &&
-                   testing::row_text(trimmed(rows[static_cast<std::size_t>(cursor.row - 1)])) ==
-                       prompts[i];
-        })) << prompts[i];
-        pane.type(answers[i]);
-        pane.send_keys("Enter");
-    }
-}
-
 // The end as it should be: the status, the terminal's modes as they were, and
 // the main screen back (no trace of the page).
 void expect_clean_end(TmuxPane& pane, int status) {
@@ -125,6 +100,17 @@ void expect_clean_end(TmuxPane& pane, int status) {
     EXPECT_EQ(pane.modes_after(), pane.modes_before());
     EXPECT_FALSE(pane.modes_before().empty());
     EXPECT_EQ(pane.capture().find("TARNEK"), std::string::npos) << pane.capture();
+}
+
+// An end after the result: as clean, and the main screen holds the final
+// page's text above its closing message (rows 1-24, empty rows at the foot
+// dropped), as a pager leaves its last page.
+void expect_end_leaving_page(TmuxPane& pane, int status, std::vector<std::string> rows) {
+    EXPECT_EQ(pane.wait_for_status(), status);
+    EXPECT_EQ(pane.modes_after(), pane.modes_before());
+    rows.resize(24);
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    EXPECT_EQ(testing::pane_text(pane), rows);
 }
 
 TEST(TerminalScreen, TheFirstScreenCellForCellWithTheCursorAtTheFirstPrompt) {
@@ -148,7 +134,7 @@ TEST(TerminalScreen, TheWorkedExampleEndsOnItsFinalPageAndAKey) {
     EXPECT_EQ(page_differences(pane.rows(), final_page(rows)), "");
     EXPECT_FALSE(pane.cursor().visible);
     pane.type("x");
-    expect_clean_end(pane, 0);
+    expect_end_leaving_page(pane, 0, rows);
 }
 
 TEST(TerminalScreen, WithoutABlinkOfItsOwnBlinkingTextComesAndGoesWithTheBlinkPhase) {
@@ -165,7 +151,7 @@ TEST(TerminalScreen, WithoutABlinkOfItsOwnBlinkingTextComesAndGoesWithTheBlinkPh
     ASSERT_GE(rows.size(), 22u);
     for (const PaneCell& cell : rows[21]) EXPECT_FALSE(cell.blink);
     pane.type("x");
-    expect_clean_end(pane, 0);
+    EXPECT_EQ(pane.wait_for_status(), 0);
 }
 
 TEST(TerminalScreen, ATerminalWithDirectColourGetsThePalettesOwnRgb) {
@@ -241,7 +227,7 @@ TEST(TerminalScreen, TheErrorDialogAnsweredYesLeavesThePageAsItWasAndGoesOn) {
     rows[22] = "                *** 95% CI = 1.867229E-02 to .2312265 ***";
     EXPECT_EQ(page_differences(pane.rows(), final_page(rows)), "");
     pane.send_keys("Enter");
-    expect_clean_end(pane, 0);
+    expect_end_leaving_page(pane, 0, rows);
 }
 
 TEST(TerminalScreen, TheErrorDialogAnsweredNoEndsWithoutTheClosingMessage) {
@@ -253,12 +239,20 @@ TEST(TerminalScreen, TheErrorDialogAnsweredNoEndsWithoutTheClosingMessage) {
     expect_clean_end(pane, 0);
 }
 
-TEST(TerminalScreen, CtrlCEndsAtAPromptWithStatusZero) {
+TEST(TerminalScreen, CtrlCEndsAtAPromptWithStatus130AndAfterTheResultLeavesThePage) {
     TmuxPane pane(TARNEK_TERM_EXECUTABLE);
     ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
     pane.type("0.2");
     pane.send_keys("C-c");
-    expect_clean_end(pane, 0);
+    expect_clean_end(pane, 130);
+
+    TmuxPane finished(TARNEK_TERM_EXECUTABLE);
+    answer(finished, {"0.3", "0.1", "0.2", "60", "60", "1", "1"});
+    ASSERT_TRUE(finished.wait_for(closing));
+    finished.send_keys("C-c");
+    expect_end_leaving_page(
+        finished, 130,
+        {testing::worked_example_final_rows.begin(), testing::worked_example_final_rows.end()});
 }
 
 // The process's state letter from /proc (T while stopped).
@@ -286,7 +280,7 @@ TEST(TerminalScreen, CtrlZHandsTheTerminalBackAndFgBringsThePageBack) {
     page[23] = expected_row(first_prompt + "0.2", 15);
     EXPECT_EQ(page_differences(pane.rows(), page), "");
     pane.send_keys("C-c");
-    EXPECT_EQ(pane.wait_for_status(), 0);
+    EXPECT_EQ(pane.wait_for_status(), 130);
     EXPECT_EQ(pane.modes_after(), pane.modes_before());
 }
 
@@ -302,10 +296,12 @@ TEST(TerminalScreen, ATerminalTooSmallGetsANoticeAndThePageComesBack) {
 }
 
 TEST(TerminalScreen, SignalsThatEndTheProgramPutTheTerminalBack) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGSEGV}) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                    SIGXCPU, SIGXFSZ, SIGPIPE}) {
         TmuxPane pane(TARNEK_TERM_EXECUTABLE);
         ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
         ASSERT_EQ(kill(pane.pid(), signal_number), 0);
+        SCOPED_TRACE(strsignal(signal_number));
         expect_clean_end(pane, 128 + signal_number);
     }
 }

@@ -63,7 +63,8 @@ Checked<Vary> split_vary(const std::string& text) {
         info && (info->field == &PowerInputs::n_group1 || info->field == &PowerInputs::n_group2);
     if ((info == nullptr || groups) && vary.name != "share1")
         return Refusal{"--vary " + quote_text(text) +
-                       ": the names are r1, r2, rxz, sd_sample, sd_population and share1"};
+                       ": the names are the inputs but n1 and n2 (r1, r2, rxz, sd_sample, "
+                       "sd_population, alpha, sided, sdy1, sdy2, rel_x, rel_y, test) and share1"};
     return vary;
 }
 
@@ -81,7 +82,10 @@ std::string title_of(const PlanPoint& inputs, const std::string& share_text,
     };
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
         if (i == n1_input || i == n2_input) continue;
-        add(plan_inputs[i].column, number_text(inputs.*plan_inputs[i].field));
+        add(plan_inputs[i].column,
+            plan_inputs[i].kind == InputKind::test
+                ? std::string(test_names[static_cast<std::size_t>(inputs.test)])
+                : number_text(inputs.*plan_inputs[i].field));
     }
     add("share1", share_text);
     return title;
@@ -208,7 +212,9 @@ Checked<std::vector<LineSetting>> line_settings(const LineSetting& base,
     if (!values.ok()) return values.refusal();
     std::vector<LineSetting> settings;
     for (const TypedValue& value : values.value()) {
-        LineSetting setting{vary->name + " = " + number_text(value.value), base.inputs, base.share};
+        const bool word = info && info->kind == InputKind::test;
+        LineSetting setting{vary->name + " = " + (word ? value.text : number_text(value.value)),
+                            base.inputs, base.share};
         if (info)
             setting.inputs.*info->field = value.value;
         else
@@ -241,6 +247,27 @@ Checked<CurveLine> curve_line(const LineSetting& setting, const CurveRequest& re
     return line;
 }
 
+// The stderr warning of the points where the model is flagged, per line.
+std::string flagged_points_warning(const CurvePicture& picture) {
+    std::string warning;
+    for (const CurveLine& line : picture.lines) {
+        std::size_t flagged = 0;
+        const CurvePoint* first = nullptr;
+        for (const CurvePoint& point : line.points) {
+            if (!point.flags.any()) continue;
+            ++flagged;
+            if (first == nullptr) first = &point;
+        }
+        if (flagged == 0) continue;
+        warning += "tarnek-plan: warning: " + (line.label.empty() ? "" : line.label + ": ") +
+                   "the model is flagged at " + std::to_string(flagged) + " of " +
+                   std::to_string(line.points.size()) +
+                   " points, first at N = " + std::to_string(first->n) + ": " +
+                   model_note_text(first->flags) + "\n";
+    }
+    return warning;
+}
+
 int run_curve(const CurveOptions& options) {
     const Checked<CurveRequest> request = read_request(options);
     if (!request.ok()) return refuse(request.refusal());
@@ -267,6 +294,7 @@ int run_curve(const CurveOptions& options) {
         write_err("tarnek-plan: simulated points with " + std::to_string(simulation->reps) +
                   " replications each, seed " + std::to_string(simulation->seed) + "\n");
     }
+    write_err(flagged_points_warning(picture));
     const Checked<bool> drawn = draw_power_curve(picture, options.out_path, request.value().type);
     if (!drawn.ok()) return refuse(drawn.refusal());
     return status_code(ExitStatus::done);

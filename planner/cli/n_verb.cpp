@@ -78,9 +78,8 @@ std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& 
     return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
            ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
            result_lines_text(sized.estimate) +
-           design_power_line(question.inputs.alpha, question.inputs.sided, result.design_power,
-                             result.design_note) +
-           model_note_line(result.model_note);
+           design_power_line(question.inputs, result.design_power, result.design_note) +
+           size_warning_line(question.inputs, result.size) + model_note_line(result.model_note);
 }
 
 std::string bound_words(TargetBound by) {
@@ -99,10 +98,19 @@ std::string unreached_message(const SampleSizeQuestion& question) {
     std::string message = "the target " + number_text(question.target) + " " +
                           bound_words(question.by) +
                           " is not reached up to N = " + std::to_string(question.max_n);
-    if (question.by == TargetBound::design &&
-        question.inputs.r_xy_group1 == question.inputs.r_xy_group2)
-        message += ": with r1 = r2 there is no moderation, and the design's power is alpha (" +
-                   number_text(question.inputs.alpha) + ") at every N";
+    const PlanPoint& p = question.inputs;
+    // Equal slopes r_g sdy_g (the reliabilities attenuate both alike).
+    const bool equal_slopes =
+        static_cast<double>(p.r_xy_group1) * p.sdy1 == static_cast<double>(p.r_xy_group2) * p.sdy2;
+    if (question.by == TargetBound::design && equal_slopes) {
+        if (p.r_xy_group1 == p.r_xy_group2 && p.sdy1 == p.sdy2 && p.test == 0.0f)
+            message += ": with r1 = r2 there is no moderation, and the design's power is alpha (" +
+                       number_text(p.alpha) + ") at every N";
+        else
+            message +=
+                ": with equal slopes (r1 * sdy1 = r2 * sdy2) there is no moderation, and "
+                "the design's power is the test's size at every N";
+    }
     return message + "\n";
 }
 
@@ -134,7 +142,10 @@ std::string inputs_line(const PlanPoint& inputs) {
         if (i == n1_input || i == n2_input) continue;
         line += line.empty() ? "" : ", ";
         line += plan_inputs[i].column;
-        line += format_single(inputs.*plan_inputs[i].field);
+        if (plan_inputs[i].kind == InputKind::test)
+            line += " " + std::string(test_names[static_cast<std::size_t>(inputs.test)]);
+        else
+            line += format_single(inputs.*plan_inputs[i].field);
     }
     return line + "\n";
 }

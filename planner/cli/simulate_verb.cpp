@@ -158,7 +158,8 @@ std::string simulated_design_text() {
   u <= 0 are errors.
   Y = r_g * (X - mu_g) / s_w + sqrt(1 - r_g^2) * e, e standard normal.
   Each replication fits Y ~ X + Z + X*Z by least squares and tests the X*Z
-  coefficient two-sided with N - 4 degrees of freedom at --alpha. Simulated
+  coefficient with N - 4 degrees of freedom (--test welch: b2 - b1 with each
+  group's error variance) at --alpha, --sided 2 or 1. Simulated
   power = share of replications that reject, with its 95% Wilson interval.
 
 The random numbers are xoshiro256++ streams, one per replication, derived
@@ -166,15 +167,18 @@ from the seed and the replication's number, turned into normals by a ziggurat
 of our own: the same inputs and seed give the same counts on every platform
 and for any --threads. Inputs may be lists and ranges as in 'table' (--n
 with --share1 too); every row uses the same seed. CSV columns: the inputs,
-power,lower,upper (the model), sim_power,sim_lower,sim_upper,reps,seed,alpha.
+power,lower,upper (the model), design_power,size,slope_difference,f2 (the
+design's exact results), model_note,design_note, then
+sim_power,sim_lower,sim_upper,reps,seed; --model-only gives the old columns.
 Ctrl+C stops and writes what was done (exit status 130).
 
 Example:
   tarnek-plan simulate --r1 .3 --r2 .5 --rxz 0 --n1 328 --n2 328 --seed 1
                   power       95% interval
 Model             .7957121  .6325289 to .9200273
+Design            .7982
 Simulated         .8003     .7923499 to .8080195
-                  10000 replications, seed 1, alpha .05
+                  10000 replications, seed 1, alpha .05, two-sided
 )";
 }
 

@@ -19,8 +19,16 @@ namespace tarnek::planner {
 // makes of the typed text, so the design sees the same numbers.
 struct PlanPoint : PowerInputs {
     float alpha = 0.05f;  // the level of the design's test
-    float sided = 2.0f;   // 2: two-sided, 1: one-sided in the direction of r2 - r1
+    float sided = 2.0f;   // 2: two-sided, 1: one-sided in the direction of the slopes' difference
+    float sdy1 = 1.0f;    // SD of Y within group 1, before selection
+    float sdy2 = 1.0f;
+    float rel_x = 1.0f;  // within-group reliabilities of X and Y
+    float rel_y = 1.0f;
+    float test = 0.0f;  // 0: the pooled t test, 1: the Welch test (test_names)
 };
+
+// The words of the test input, by its value.
+inline constexpr auto test_names = std::to_array<std::string_view>({"pooled", "welch"});
 
 // How an input's text is checked after the prompt's entry check.
 enum class InputKind {
@@ -28,6 +36,9 @@ enum class InputKind {
     number,       // anything the prompt takes
     level,        // above 0 and below 1
     sides,        // 1 or 2
+    positive,     // above 0
+    reliability,  // above 0 and at most 1
+    test,         // a word of test_names, its value the word's index
 };
 
 struct PlanInput {
@@ -49,11 +60,16 @@ inline constexpr auto plan_inputs = std::to_array<PlanInput>({
     {"sd_sample",     "--sd-sample",     &PowerInputs::sd_x_sample,     InputKind::number,      "1", "SD of X in the sample"},
     {"sd_population", "--sd-population", &PowerInputs::sd_x_population, InputKind::number,      "1", "SD of X in the population"},
     {"alpha",         "--alpha",         &PlanPoint::alpha,             InputKind::level,       ".05", "level of the design's test"},
-    {"sided",         "--sided",         &PlanPoint::sided,             InputKind::sides,       "2", "2: two-sided test; 1: one-sided in the direction of r2 - r1"},
+    {"sided",         "--sided",         &PlanPoint::sided,             InputKind::sides,       "2", "2: two-sided test; 1: one-sided in the direction of the slopes' difference"},
+    {"sdy1",          "--sdy1",          &PlanPoint::sdy1,              InputKind::positive,    "1", "SD of Y within group 1"},
+    {"sdy2",          "--sdy2",          &PlanPoint::sdy2,              InputKind::positive,    "1", "SD of Y within group 2"},
+    {"rel_x",         "--rel-x",         &PlanPoint::rel_x,             InputKind::reliability, "1", "within-group reliability of X"},
+    {"rel_y",         "--rel-y",         &PlanPoint::rel_y,             InputKind::reliability, "1", "within-group reliability of Y"},
+    {"test",          "--test",          &PlanPoint::test,              InputKind::test,        "pooled", "the design's test: pooled (the X*Z coefficient) or welch"},
 });
 // clang-format on
 inline constexpr std::size_t model_input_count = 7;  // the first rows: PowerInputs' fields
-static_assert(plan_inputs.size() == model_input_count + 2, "one row per field of PlanPoint");
+static_assert(plan_inputs.size() == model_input_count + 7, "one row per field of PlanPoint");
 
 inline constexpr std::size_t n1_input = 3;  // index of n1 in plan_inputs
 inline constexpr std::size_t n2_input = 4;

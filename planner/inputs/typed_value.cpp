@@ -53,6 +53,24 @@ Checked<TypedValue> read_level(std::string_view label, std::string_view text) {
     return typed;
 }
 
+Checked<TypedValue> read_positive(std::string_view label, std::string_view text) {
+    Checked<TypedValue> typed = read_typed(label, text);
+    if (!typed.ok()) return typed;
+    if (!(typed.value().value > 0.0f))
+        return Refusal{std::string(label) + " " + quote_text(text) + ": an SD must be above 0"};
+    return typed;
+}
+
+Checked<TypedValue> read_reliability(std::string_view label, std::string_view text) {
+    Checked<TypedValue> typed = read_typed(label, text);
+    if (!typed.ok()) return typed;
+    const float reliability = typed.value().value;
+    if (!(reliability > 0.0f && reliability <= 1.0f))
+        return Refusal{std::string(label) + " " + quote_text(text) +
+                       ": a reliability must be above 0 and at most 1"};
+    return typed;
+}
+
 Checked<TypedValue> read_sides(std::string_view label, std::string_view text) {
     Checked<TypedValue> typed = read_typed(label, text);
     if (!typed.ok()) return typed;

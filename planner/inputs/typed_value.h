@@ -27,6 +27,12 @@ Checked<TypedValue> read_level(std::string_view label, std::string_view text);
 // The sides of a test: 1 or 2.
 Checked<TypedValue> read_sides(std::string_view label, std::string_view text);
 
+// An SD: above 0.
+Checked<TypedValue> read_positive(std::string_view label, std::string_view text);
+
+// A reliability: above 0 and at most 1.
+Checked<TypedValue> read_reliability(std::string_view label, std::string_view text);
+
 // The text in double quotes, with control bytes and quotes shown as escapes,
 // so that a refusal shows exactly what was given.
 std::string quote_text(std::string_view text);

@@ -17,6 +17,9 @@ const auto result_columns = std::to_array<ResultColumn>({
     {"lower",        false, [](const PointResult& r) { return Cell(r.model.lower); }},
     {"upper",        false, [](const PointResult& r) { return Cell(r.model.upper); }},
     {"design_power", true,  [](const PointResult& r) { return Cell(r.design_power); }},
+    {"size",         true,  [](const PointResult& r) { return Cell(r.size); }},
+    {"slope_difference", true, [](const PointResult& r) { return Cell(r.slope_difference); }},
+    {"f2",           true,  [](const PointResult& r) { return Cell(r.f2); }},
     {"model_note",   true,  [](const PointResult& r) { return Cell(std::string_view(r.model_note)); }},
     {"design_note",  true,  [](const PointResult& r) { return Cell(std::string_view(r.design_note)); }},
 });
@@ -46,9 +49,30 @@ std::vector<std::string_view> all_result_columns() {
 void append_estimate_cells(std::vector<Cell>& cells, const PlanPoint& point,
                            const PointResult& result, ColumnSet set) {
     for (std::size_t i = 0; i < plan_inputs.size(); ++i)
-        if (shown(i, set)) cells.emplace_back(point.*plan_inputs[i].field);
+        if (!shown(i, set))
+            continue;
+        else if (plan_inputs[i].kind == InputKind::test)
+            cells.emplace_back(test_names[static_cast<std::size_t>(point.test)]);
+        else
+            cells.emplace_back(point.*plan_inputs[i].field);
     for (const ResultColumn& column : result_columns)
         if (set == ColumnSet::all || !column.design) cells.push_back(column.cell(result));
+}
+
+PlanPoint point_of_cells(std::span<const Cell> cells, ColumnSet set) {
+    PlanPoint point;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+        if (!shown(i, set)) continue;
+        const Cell& cell = cells[at++];
+        if (const float* value = std::get_if<float>(&cell)) {
+            point.*plan_inputs[i].field = *value;
+        } else if (const auto* word = std::get_if<std::string_view>(&cell)) {
+            for (std::size_t t = 0; t < test_names.size(); ++t)
+                if (*word == test_names[t]) point.*plan_inputs[i].field = static_cast<float>(t);
+        }
+    }
+    return point;
 }
 
 }  // namespace tarnek::planner

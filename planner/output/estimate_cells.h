@@ -4,6 +4,7 @@
 // result; a verb's own columns follow these.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,8 @@ std::vector<std::string_view> all_result_columns();
 // outlive the formatting of the row.
 void append_estimate_cells(std::vector<Cell>& cells, const PlanPoint& point,
                            const PointResult& result, ColumnSet set = ColumnSet::all);
+
+// The point back from the input cells of such a row.
+PlanPoint point_of_cells(std::span<const Cell> cells, ColumnSet set = ColumnSet::all);
 
 }  // namespace tarnek::planner

@@ -33,12 +33,31 @@ std::string four_decimals(double power) {
     return std::string(text + 1, written.ptr);  // without the leading 0
 }
 
-std::string design_power_line(float alpha, float sided, float design_power,
+namespace {
+
+std::string test_words(const PlanPoint& point) {
+    return point.test == 1.0f ? "Welch test" : "t test";
+}
+
+}  // namespace
+
+std::string design_power_line(const PlanPoint& point, float design_power,
                               std::string_view design_note) {
     if (!design_note.empty())
         return "Design power: none, the design is undefined: " + std::string(design_note) + "\n";
-    return std::string("Design power (t test, ") + (sided == 1.0f ? "one-sided" : "two-sided") +
-           ", alpha " + number_text(alpha) + "): " + four_decimals(design_power) + "\n";
+    return "Design power (" + test_words(point) + ", " +
+           (point.sided == 1.0f ? "one-sided" : "two-sided") + ", alpha " +
+           number_text(point.alpha) + "): " + four_decimals(design_power) + "\n";
+}
+
+std::string size_warning_line(const PlanPoint& point, float size) {
+    // In single, as the level was read.
+    if (std::isnan(size) || (size >= point.alpha / 2.0f && size <= 1.5f * point.alpha)) return {};
+    std::string line = "Warning: the " + test_words(point) + "'s real size here is " +
+                       four_decimals(size) + ", outside [" + number_text(point.alpha / 2.0f) +
+                       ", " + number_text(1.5f * point.alpha) + "]";
+    if (point.test != 1.0f) line += "; --test welch allows for unequal error variances";
+    return line + ".\n";
 }
 
 std::string model_note_line(std::string_view model_note) {

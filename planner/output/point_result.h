@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "estimator/model/power_model.h"
+#include "planner/inputs/plan_inputs.h"
 
 namespace tarnek::planner {
 
@@ -29,6 +30,11 @@ struct PointResult {
     PowerEstimate model;
     // NaN where the design is undefined, and then `design_note` says why.
     float design_power = std::numeric_limits<float>::quiet_NaN();
+    // The test's real size (its rejection rate with the slopes made equal),
+    // the slopes' difference beta_2 - beta_1 and Cohen's f^2 of the X Z term.
+    float size = std::numeric_limits<float>::quiet_NaN();
+    float slope_difference = std::numeric_limits<float>::quiet_NaN();
+    float f2 = std::numeric_limits<float>::quiet_NaN();
     std::string design_note;
     ModelFlags flags;
     std::string model_note;  // the flags in words (model_note_text)
@@ -45,8 +51,12 @@ std::string four_decimals(double power);
 // The text line of the design's power:
 // "Design power (t test, two-sided, alpha .05): .8012", or the reason the
 // design is undefined.
-std::string design_power_line(float alpha, float sided, float design_power,
+std::string design_power_line(const PlanPoint& point, float design_power,
                               std::string_view design_note);
+
+// The warning line when the test's real size lies outside [alpha / 2,
+// 1.5 alpha], or nothing.
+std::string size_warning_line(const PlanPoint& point, float size);
 
 // The text line of the model's flags, "Model note: ...", or nothing.
 std::string model_note_line(std::string_view model_note);

@@ -23,15 +23,19 @@ public:
             for (std::size_t i = 0; i < results; ++i) {
                 out += i == 0 ? "" : ", ";
                 out += columns_[i];
-                out += format_single(std::get<float>(row[i]));
+                if (const float* value = std::get_if<float>(&row[i]))
+                    out += format_single(*value);
+                else
+                    out += " " + std::string(std::get<std::string_view>(row[i]));
             }
             out += '\n';
         }
         out +=
             result_lines_text({number(row, "power"), number(row, "lower"), number(row, "upper")});
         if (set_ == ColumnSet::model_only) return;
-        out += design_power_line(number(row, "alpha"), number(row, "sided"),
-                                 number(row, "design_power"), word(row, "design_note"));
+        const PlanPoint point = point_of_cells(row, set_);
+        out += design_power_line(point, number(row, "design_power"), word(row, "design_note"));
+        out += size_warning_line(point, number(row, "size"));
         out += model_note_line(word(row, "model_note"));
     }
 

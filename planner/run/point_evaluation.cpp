@@ -17,6 +17,11 @@ design::Design design_of(const PlanPoint& point) {
     design.sd_population = point.sd_x_population;
     design.alpha = point.alpha;
     design.sided = point.sided == 1.0f ? 1 : 2;
+    design.sdy1 = point.sdy1;
+    design.sdy2 = point.sdy2;
+    design.rel_x = point.rel_x;
+    design.rel_y = point.rel_y;
+    design.test = point.test == 1.0f ? design::TestKind::welch : design::TestKind::pooled;
     return design;
 }
 
@@ -36,13 +41,24 @@ ModelFlags model_flags(const PlanPoint& point, const PowerEstimate& estimate, fl
     return flags;
 }
 
+void add_design_results(PointResult& result, const design::SolvedDesign& solved, bool with_power) {
+    if (with_power) result.design_power = static_cast<float>(design::design_power(solved));
+    result.size = static_cast<float>(design::design_size(solved));
+    const design::EffectSize effect = design::effect_size(solved);
+    result.slope_difference = static_cast<float>(effect.slope_difference);
+    result.f2 = static_cast<float>(effect.f2);
+}
+
 PointResult point_result(const PlanPoint& point, const PowerEstimate& model, float design_power) {
     PointResult result;
     result.model = model;
-    result.design_power = design_power;
-    if (std::isnan(design_power)) {
-        const design::DesignSolution solution = design::solve_design(design_of(point));
-        if (!solution.solved) result.design_note = solution.error;
+    const design::DesignSolution solution = design::solve_design(design_of(point));
+    if (solution.solved) {
+        // The size and the effect sizes; the power is the caller's.
+        add_design_results(result, *solution.solved, false);
+        result.design_power = design_power;
+    } else {
+        result.design_note = solution.error;
     }
     result.flags = model_flags(point, model, design_power);
     result.model_note = model_note_text(result.flags);
@@ -55,7 +71,7 @@ PointResult evaluate_point(const PlanPoint& point, bool with_design) {
     if (!with_design) return result;
     const design::DesignSolution solution = design::solve_design(design_of(point));
     if (solution.solved)
-        result.design_power = static_cast<float>(design::design_power(*solution.solved));
+        add_design_results(result, *solution.solved);
     else
         result.design_note = solution.error;
     result.flags = model_flags(point, result.model, result.design_power);

@@ -16,8 +16,12 @@ design::Design design_of(const PlanPoint& point);
 // have been checked.
 PointResult evaluate_point(const PlanPoint& point, bool with_design = true);
 
-// The result of a point whose model estimate and design power are known
-// (NaN: the design is undefined, and its reason is looked up).
+// The design's power, size and effect sizes into `result`.
+void add_design_results(PointResult& result, const design::SolvedDesign& solved,
+                        bool with_power = true);
+
+// The result of a point whose model estimate and design power are known;
+// the rest of the design's results (or why it is undefined) are computed.
 PointResult point_result(const PlanPoint& point, const PowerEstimate& model, float design_power);
 
 // The flags of a model estimate at the point, against the design's power

@@ -23,23 +23,37 @@ struct TerminalGuard {
     std::array<char, 512> undo{};
     std::size_t undo_length = 0;
     std::atomic<bool> guarding{false};
+    // The text to leave on the normal screen: written before its length is
+    // published (release), read by the handlers after an acquire load.
+    std::array<char, 16384> farewell{};
+    std::atomic<std::size_t> farewell_length{0};
+    std::atomic<bool> continued{false};
 };
 TerminalGuard guard;
 
-constexpr std::array guarded_signals{SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
-                                     SIGBUS,  SIGILL, SIGABRT, SIGTRAP};
+// Every signal whose default action ends the process, besides SIGKILL and
+// SIGSTOP, which cannot be caught.
+constexpr std::array guarded_signals{SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
+                                     SIGILL,    SIGABRT, SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM,
+                                     SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPIPE, SIGPROF, SIGSYS};
+
+void write_all(const char* bytes, std::size_t length) {
+    std::size_t written = 0;
+    while (written < length) {
+        const ssize_t n = write(STDOUT_FILENO, bytes + written, length - written);
+        if (n <= 0) return;  // the terminal is gone (SIGHUP): nothing more to do
+        written += static_cast<std::size_t>(n);
+    }
+}
 
 void put_terminal_back() {
     if (!guard.guarding.exchange(false)) return;
-    std::size_t written = 0;
-    while (written < guard.undo_length) {
-        const ssize_t n =
-            write(STDOUT_FILENO, guard.undo.data() + written, guard.undo_length - written);
-        if (n <= 0) break;  // the terminal is gone (SIGHUP): nothing more to do
-        written += static_cast<std::size_t>(n);
-    }
+    write_all(guard.undo.data(), guard.undo_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &guard.saved_modes);
+    write_all(guard.farewell.data(), guard.farewell_length.load(std::memory_order_acquire));
 }
+
+void on_continue(int /*signal_number*/) { guard.continued.store(true); }
 
 void on_guarded_signal(int signal_number) {
     put_terminal_back();
@@ -68,6 +82,24 @@ void guard_terminal(std::string undo) {
     action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int signal_number : guarded_signals) sigaction(signal_number, &action, nullptr);
 }
+
+void leave_on_terminal(const std::string& text) {
+    // Once only: the handlers may be reading what was published.
+    if (guard.farewell_length.load(std::memory_order_relaxed) != 0) return;
+    const std::size_t length = std::min(text.size(), guard.farewell.size());
+    std::memcpy(guard.farewell.data(), text.data(), length);
+    guard.farewell_length.store(length, std::memory_order_release);
+}
+
+void watch_continues() {
+    struct sigaction action {};
+    action.sa_handler = on_continue;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
+bool continued_since_asked() { return guard.continued.exchange(false); }
 
 void release_terminal() {
     if (!guard.guarding.exchange(false)) return;
