@@ -11,7 +11,8 @@
 #    package gets a copy of that root), which prints what it pulled in
 #    (packages, download, disk) and checks that against a fixed list of
 #    libraries it must not pull (no GL, X server, SDL or audio for the
-#    planner; ncurses and the C++ runtime only for tarnek-term);
+#    planner; the terminal libraries and the C++ runtime only for
+#    tarnek-term);
 #  - there each program runs the worked example: tarnek on a private Xvfb
 #    inside the root (read from the window's pixels by
 #    build/installed_window_check), also its error dialog; tarnek-plan its
@@ -276,11 +277,13 @@ check_planner_without_cairo() {
 
 check_terminal_program() {
     must_not_pull tarnek-term "$no_display_or_audio"
-    # Nothing but ncurses and the C++ runtime (those that minbase lacks);
-    # libgpm2 is the console mouse library that libncursesw6 recommends.
+    # Nothing but the terminal libraries and the C++ runtime (those that
+    # minbase lacks): ncurses (libgpm2 is the console mouse library that
+    # libncursesw6 recommends) and libtermkey, which reads the keys, with
+    # unibilium, its terminfo reader.
     local other
-    other=$(grep -vxE 'libncursesw6|libtinfo6|ncurses-base|libgpm2|libstdc\+\+6|libgcc-s1' <<<"$pulled" || true)
-    [[ -z $other ]] || fail "tarnek-term pulled in more than ncurses and the C++ runtime: $(tr '\n' ' ' <<<"$other")"
+    other=$(grep -vxE 'libncursesw6|libtinfo6|ncurses-base|libgpm2|libtermkey1|libunibilium4|libstdc\+\+6|libgcc-s1' <<<"$pulled" || true)
+    [[ -z $other ]] || fail "tarnek-term pulled in more than its terminal libraries and the C++ runtime: $(tr '\n' ' ' <<<"$other")"
     local transcript
     transcript=$(in_root sh -c "printf '0.3\\n0.1\\n0.2\\n60\\n60\\n1\\n1\\n\\n' | tarnek-term --plain")
     grep -qxF "$result" <<<"$transcript" || fail "the installed tarnek-term's worked example"
