@@ -14,7 +14,6 @@
 
 #include "console/blink_phase.h"
 #include "console/key_buffer.h"
-#include "console/page_listener.h"
 #include "console/run_control.h"
 #include "console/text_screen.h"
 #include "host/core/key_handlers.h"
@@ -22,9 +21,9 @@
 #include "platform/process.h"
 #include "platform/terminal_io.h"
 #include "terminal/exit_status.h"
+#include "terminal/final_page.h"
 #include "terminal/key_decoder.h"
 #include "terminal/line_mode.h"
-#include "terminal/page_text.h"
 #include "terminal/screen_dialog.h"
 #include "terminal/screen_painter.h"
 #include "terminal/size_notice.h"
@@ -58,47 +57,6 @@ struct ScreenState {
     bool fits = false;
     bool interrupted = false;      // Ctrl+C was pressed: the end's status is 130
     std::deque<TerminalKey> held;  // keys waiting for room in the KeyBuffer
-};
-
-// The page's text at the program's final wait, for the normal screen once the
-// terminal is put back: written by the program thread before `ready` is set
-// (release), read by the terminal thread after an acquire load.
-struct FinalPage {
-    std::string text;
-    std::atomic<bool> ready{false};
-};
-
-FinalPage& final_page() {
-    static FinalPage* const page = new FinalPage;  // outlives every thread
-    return *page;
-}
-
-// Rows 1 to the one above the closing message, as line mode writes them,
-// without the empty rows at the foot.
-std::string final_page_text(const TextScreen& page) {
-    std::vector<std::string> rows;
-    for (int row = 1; row < page.cursor_row.load(); ++row)
-        rows.push_back(trimmed_row_text(page, row));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string text;
-    for (const std::string& row : rows) text += row + "\n";
-    return text;
-}
-
-// Full-screen mode listens for one thing only: the program's final wait, when
-// the page holds its result.
-class FinalWait final : public PageListener {
-public:
-    void line_ending(const TextScreen& /*page*/, int /*row*/) override {}
-    std::string entry_starting(const TextScreen& /*page*/) override { return {}; }
-    void entry_finished() override {}
-    void key_wait_starting(const TextScreen& page) override {
-        FinalPage& final = final_page();
-        if (final.ready.load(std::memory_order_relaxed)) return;
-        final.text = final_page_text(page);
-        platform::leave_on_terminal(final.text);
-        final.ready.store(true, std::memory_order_release);
-    }
 };
 
 ScreenState& screen() {
@@ -292,9 +250,8 @@ void act_on(const TerminalKey& key) {
 // the process itself, with status 130, once the program thread has parked.
 [[noreturn]] void finish() {
     give_terminal_back();
-    FinalPage& final = final_page();
-    if (final.ready.load(std::memory_order_acquire)) {
-        std::fwrite(final.text.data(), 1, final.text.size(), stdout);
+    if (const std::string* const text = final_page_text()) {
+        std::fwrite(text->data(), 1, text->size(), stdout);
         std::fflush(stdout);
     }
     dialog_exchange().closed.store(true, std::memory_order_release);
@@ -364,7 +321,7 @@ void run_screen_mode(ProgramRoutine program) {
     static ScreenPainter painter;
     screen().painter = &painter;
 
-    static FinalWait listener;
+    static FinalPageListener listener;
     set_page_listener(&listener);
     platform::watch_continues();
     platform::install_message_boxes(screen_message_box);

@@ -282,7 +282,11 @@ TEST(PlanDesignTest, UndefinedDesignsAreNaWithTheirReasonAndSimulateRefusesThem)
     simulate.insert(simulate.end(), inputs.begin(), inputs.end());
     const ProgramRun simulated = plan(simulate);
     EXPECT_EQ(simulated.status, 1);
-    EXPECT_EQ(csv_rows(simulated.out).size(), 1u);
+    // Every input row has its output row; those not simulated carry the reason.
+    const auto simulated_rows = csv_rows(simulated.out);
+    ASSERT_EQ(simulated_rows.size(), notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(simulated_rows[i].at("error"), notes[i]);
     std::string refusals;
     for (std::size_t i = 1; i < notes.size(); ++i)
         refusals += "tarnek-plan: " + file + ":" + std::to_string(i + 2) + ": " + notes[i] + "\n";

@@ -89,7 +89,11 @@ TEST(PlanPowerTest, RefusalsNameTheOptionAndTheTextWithStatus2) {
         {{"--r1", "-1.5", "--r2", ".1", "--rxz", ".2"},
          "tarnek-plan: --r1 \"-1.5\": a correlation must be above -1 and at most 1\n"},
         {{"--r1", ".3", "--r2", ".1", "--rxz", ".2", "--sd-sample", "1,2"},
-         "tarnek-plan: --sd-sample \"1,2\": not a number that TARNEK's prompt accepts\n"},
+         "tarnek-plan: --sd-sample \"1,2\": a list: use table (or --from)\n"},
+        {{"--r1", ".3:.5", "--r2", ".1", "--rxz", ".2"},
+         "tarnek-plan: --r1 \".3:.5\": a list: use table (or --from)\n"},
+        {{"--r1", "", "--r2", ".1", "--rxz", ".2"},
+         "tarnek-plan: --r1 \"\": no value (the text is empty)\n"},
         {{"--r1", ".3", "--r2", ".1"},
          "tarnek-plan: --rxz is needed (or a column rxz in the "
          "--from file)\n"},

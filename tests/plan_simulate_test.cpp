@@ -92,7 +92,13 @@ TEST(PlanSimulateTest, ABadRowOfAFileIsReportedAndTheOthersGoOn) {
     const ProgramRun run =
         plan({"simulate", "--from", file, "--reps", "50", "--seed", "1", "--format", "csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(output_lines(run.out).size(), 3u) << run.out;
+    const std::vector<std::string> lines = output_lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;  // the header and one row per input row
+    EXPECT_EQ(lines[2].substr(0, 3), "NA,");
+    EXPECT_EQ(lines[2].substr(lines[2].rfind(",NA,") + 4),
+              "sd_sample / sd_population = 1.5: above 1; range enhancement is not part of the "
+              "design");
+    EXPECT_EQ(lines[3].substr(0, 16), "0.2,0.4,0,30,30,");
     EXPECT_EQ(run.err, "tarnek-plan: " + file +
                            ":3: sd_sample / sd_population = 1.5: above 1; range enhancement is "
                            "not part of the design\n");

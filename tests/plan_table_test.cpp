@@ -150,16 +150,54 @@ TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
                                           ".3,60\n");
     const ProgramRun run =
         plan({"power", "--from", file, "--r2", ".1", "--format", "csv", "--model-only"});
+    // One output row per input row: a bad one is NA with its reason.
     EXPECT_EQ(run.status, 1);
+    const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
     EXPECT_EQ(run.out,
-              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper\n"
-              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n"
-              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077\n");
+              "r1,r2,rxz,n1,n2,sd_sample,sd_population,power,lower,upper,error\n"
+              "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077,\n" +
+                  na + "\"r1 \"\"1.5\"\": a correlation must be above -1 and at most 1\"\n" +
+                  "0.3,0.1,0.2,60,60,1,1,0.1809371,0.06465056,0.33916077,\n" + na +
+                  "\"n1 \"\"6O\"\": not a number that TARNEK's prompt accepts\"\n" + na +
+                  "2 fields where the header has 4\n");
     EXPECT_EQ(run.err, "tarnek-plan: " + file +
                            ":4: r1 \"1.5\": a correlation must be above -1 and at most 1\n" +
                            "tarnek-plan: " + file +
                            ":6: n1 \"6O\": not a number that TARNEK's prompt accepts\n" +
                            "tarnek-plan: " + file + ":7: 2 fields where the header has 4\n");
+}
+
+// Excel's "CSV UTF-8": a byte order mark, CRLF, quoted fields; columns that
+// are not inputs (an id, a label) come out unchanged at their own places, and
+// the same file read from standard input gives the same rows.
+TEST(PlanTableTest, SpreadsheetFilesKeepTheirOwnColumns) {
+    const TemporaryFolder folder;
+    const std::string file = folder.write("sheet.csv",
+                                          "\xef\xbb\xbfid,r1,r2,rxz,n1,n2,label\r\n"
+                                          "7,.3,.1,.2,60,60,\"plain, with comma\"\r\n"
+                                          "8,.3,.1,\"\",60,60,\"say \"\"hi\"\"\"\r\n");
+    const std::string header =
+        "id,r1,r2,rxz,n1,n2,label,sd_sample,sd_population,power,lower,upper,error";
+    const std::string csv =
+        header + "\n" +
+        "7,0.3,0.1,0.2,60,60,\"plain, with comma\",1,1,0.1809371,0.06465056,0.33916077,\n"
+        "8,NA,NA,NA,NA,NA,\"say \"\"hi\"\"\",NA,NA,NA,NA,NA,"
+        "\"rxz \"\"\"\": no value (the text is empty)\"\n";
+    const ProgramRun run = plan({"power", "--from", file, "--format", "csv", "--model-only"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, csv);
+    EXPECT_EQ(run.err, "tarnek-plan: " + file + ":3: rxz \"\": no value (the text is empty)\n");
+
+    const ProgramRun piped = testing::run_program(
+        "/bin/sh", {"-c", "exec \"$0\" table --from - --format json --model-only < \"$1\"",
+                    TARNEK_PLAN_EXECUTABLE, file});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, "tarnek-plan: standard input:3: rxz \"\": no value (the text is empty)\n");
+    const std::vector<std::string> objects = output_lines(piped.out);
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[1].substr(0, 18), "{\"id\":\"7\",\"r1\":0.3");
+    EXPECT_NE(objects[2].find("\"label\":\"say \\\"hi\\\"\""), std::string::npos) << objects[2];
+    EXPECT_NE(objects[2].find("\"power\":null"), std::string::npos) << objects[2];
 }
 
 TEST(PlanTableTest, FileRefusalsGiveStatus2) {
@@ -171,10 +209,10 @@ TEST(PlanTableTest, FileRefusalsGiveStatus2) {
     };
     const std::string missing = folder.path("missing.csv");
     const std::vector<Case> cases = {
-        {"r1,r2,rxz,n1,n2,colour\n",
+        {"r1,r2,rxz,n1,n2,r1\n", {}, ": the column \"r1\" appears twice\n"},
+        {"r1,\"r2,rxz,n1,n2\n",
          {},
-         ": unknown column \"colour\" (the inputs are "
-         "r1,r2,rxz,n1,n2,sd_sample,sd_population)\n"},
+         ":1: a quoted field is not closed before the end of the file\n"},
         {"r1,r2,rxz,n1\n", {}, "--n2 is needed (or a column n2 in the --from file)\n"},
         {"r1,r2,rxz,n1,n2\n",
          {"--r1", ".3"},
@@ -196,14 +234,16 @@ TEST(PlanTableTest, FileRefusalsGiveStatus2) {
     }
     const ProgramRun run = plan({"power", "--from", missing});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "tarnek-plan: " + missing + ": cannot be read\n");
+    EXPECT_EQ(run.err,
+              "tarnek-plan: " + missing + ": cannot be read (No such file or directory)\n");
 }
 
 TEST(PlanTableTest, RangeRefusalsGiveStatus2) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"0:1:0", "--r1 \"0:1:0\": the step of a range is not 0"},
         {".5:.1:.1", "--r1 \".5:.1:.1\": the step leads away from the end; no values"},
-        {"0:1", "--r1 \"0:1\": a range is from:to:step"},
+        {"0:1:2:3", "--r1 \"0:1:2:3\": a range is from:to or from:to:step"},
+        {".1,,.2", "--r1 \".1,,.2\": an empty value in the list"},
         {"&H1:2:1", "--r1 \"&H1:2:1\": the ends and the step of a range are decimal numbers"},
         {".9:1.1:.1", "--r1 \"1.1\": a correlation must be above -1 and at most 1"},
         {"0:1:1E-9", "--r1 \"0:1:1E-9\": more than 10000000 values"},

@@ -71,8 +71,12 @@ TEST(PowerCurveTest, RefusesBadRequestsWithStatus2) {
          "sd_population, alpha, sided, sdy1, sdy2, rel_x, rel_y, test) and share1"},
         {{"--out", folder.path("curve.png"), "--r2", ".5", "--vary", "r2=.1,.2"},
          "--vary r2 and its own option give it twice"},
-        {{"--out", folder.path("no/such/folder.png"), "--r2", ".5"},
-         folder.path("no/such/folder.png") + ": error while writing to output stream"},
+        // More points or lines than a picture can show: refused before
+        // anything is computed.
+        {{"--out", folder.path("curve.svg"), "--r2", ".5", "--n", "4:10000000"},
+         "--n \"4:10000000\": more than 10000 values"},
+        {{"--out", folder.path("curve.svg"), "--vary", "r2=-.99:.99:.01"},
+         "--vary r2 \"-.99:.99:.01\": more than 100 values"},
     };
     for (const auto& [more, message] : cases) {
         std::vector<std::string> arguments{"curve", "--r1", ".3", "--rxz", "0", "--n", "20:100"};
@@ -81,6 +85,12 @@ TEST(PowerCurveTest, RefusesBadRequestsWithStatus2) {
         EXPECT_EQ(run.status, 2) << message;
         EXPECT_EQ(run.err, "tarnek-plan: " + message + "\n");
     }
+    // A place that cannot be written is a failed run, named with the reason.
+    const std::string nowhere = folder.path("no/such/folder.png");
+    const ProgramRun run = plan_drawing(
+        {"curve", "--r1", ".3", "--rxz", "0", "--n", "20:100", "--r2", ".5", "--out", nowhere});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarnek-plan: " + nowhere + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -218,7 +218,9 @@ TEST(SampleSizeTest, FileRowsCarryTheirOwnTargetsAndStayInOrder) {
                           ":42: by \"upper\": the target is judged by design, estimate or lower\n"))
         << run.err;
     const std::vector<std::string> lines = testing::output_lines(run.out);
-    ASSERT_EQ(lines.size(), 41u);
+    ASSERT_EQ(lines.size(), 42u);  // the bad row too, with its reason
+    EXPECT_EQ(lines[41].substr(lines[41].rfind(",NA,") + 4),
+              "\"by \"\"upper\"\": the target is judged by design, estimate or lower\"");
     for (int i = 0; i < 40; ++i) {
         const float r2[] = {0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
         const PowerInputs inputs{0.3f, r2[i % 5], 0.0f, 0, 0, 1.0f, 1.0f};

@@ -11,8 +11,7 @@
 #    package gets a copy of that root), which prints what it pulled in
 #    (packages, download, disk) and checks that against a fixed list of
 #    libraries it must not pull (no GL, X server, SDL or audio for the
-#    planner; the terminal libraries and the C++ runtime only for
-#    tarnek-term);
+#    planner; ncurses, libtermkey and the C++ runtime only for tarnek-term);
 #  - there each program runs the worked example: tarnek on a private Xvfb
 #    inside the root (read from the window's pixels by
 #    build/installed_window_check), also its error dialog; tarnek-plan its
@@ -176,7 +175,7 @@ install_alone() {
     download=$(sed -n 's/^Need to get \([^/]*\/\)\?\([^ ]* [kMG]\?B\) of archives\.$/\2/p' <<<"$output")
     disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be used\.$/\1/p' <<<"$output")
     printf '%s\n' "$pulled" >"$root/build/package-pulled-$program.txt"
-    log "$program installed alone${1:+ $*} ($((SECONDS - started)) s): $count package$([[ $count == 1 ]] || echo s) (itself included), ${download:-0 B} to download, ${disk:-0 B} on disk"
+    log "$program installed alone${1:+ $*} ($((SECONDS - started)) s): $count packages (itself included), ${download:-0 B} to download, ${disk:-0 B} on disk"
 }
 
 # Fails when a package matching the extended regular expression $2 came with $1.
@@ -277,13 +276,14 @@ check_planner_without_cairo() {
 
 check_terminal_program() {
     must_not_pull tarnek-term "$no_display_or_audio"
-    # Nothing but the terminal libraries and the C++ runtime (those that
-    # minbase lacks): ncurses (libgpm2 is the console mouse library that
-    # libncursesw6 recommends) and libtermkey, which reads the keys, with
-    # unibilium, its terminfo reader.
+    # Nothing but ncurses, libtermkey (with unibilium, its terminfo reader)
+    # and the C++ runtime (those that minbase lacks); libgpm2 is the console
+    # mouse library that libncursesw6 recommends.
     local other
-    other=$(grep -vxE 'libncursesw6|libtinfo6|ncurses-base|libgpm2|libtermkey1|libunibilium4|libstdc\+\+6|libgcc-s1' <<<"$pulled" || true)
-    [[ -z $other ]] || fail "tarnek-term pulled in more than its terminal libraries and the C++ runtime: $(tr '\n' ' ' <<<"$other")"
+    other=$(grep -vxE 'libncursesw6|libtinfo6|ncurses-base|libgpm2|libtermkey1|libunibilium4|libstdc\+\+6|libgcc-s1' \
+        <<<"$pulled" || true)
+    [[ -z $other ]] ||
+        fail "tarnek-term pulled in more than ncurses, libtermkey and the C++ runtime: $(tr '\n' ' ' <<<"$other")"
     local transcript
     transcript=$(in_root sh -c "printf '0.3\\n0.1\\n0.2\\n60\\n60\\n1\\n1\\n\\n' | tarnek-term --plain")
     grep -qxF "$result" <<<"$transcript" || fail "the installed tarnek-term's worked example"

@@ -27,6 +27,11 @@ namespace {
 
 constexpr auto group_inputs = std::to_array<std::size_t>({n1_input, n2_input});
 
+// What one picture may hold: more points than a line has pixels or more lines
+// than can be told apart is a typo, refused before anything is computed.
+constexpr std::size_t most_points = 10'000;
+constexpr std::size_t most_lines = 100;
+
 struct CurveOptions {
     InputOptions inputs;
     std::string n_text;
@@ -163,8 +168,9 @@ Checked<CurveRequest> read_request(const CurveOptions& options) {
         return Refusal{"--out " + quote_text(options.out_path) +
                        ": the picture is FILE.svg, FILE.png or FILE.pdf"};
     request.type = *type;
-    Checked<std::vector<TypedValue>> totals =
-        read_value_set("--n", options.n_text, read_total, "1");
+    const Checked<ValueSet> total_set = ValueSet::parse("--n", options.n_text, most_points);
+    if (!total_set.ok()) return total_set.refusal();
+    Checked<std::vector<TypedValue>> totals = total_set.value().read(read_total);
     if (!totals.ok()) return totals.refusal();
     request.totals = std::move(totals.value());
     if (options.target_text) {
@@ -202,8 +208,10 @@ Checked<std::vector<LineSetting>> line_settings(const LineSetting& base,
                                                 const std::optional<Vary>& vary) {
     if (!vary) return std::vector<LineSetting>{base};
     const PlanInput* info = find_input(vary->name);
-    const Checked<std::vector<TypedValue>> values = read_value_set(
-        "--vary " + vary->name, vary->values, [&](std::string_view l, std::string_view text) {
+    const Checked<ValueSet> set = ValueSet::parse("--vary " + vary->name, vary->values, most_lines);
+    if (!set.ok()) return set.refusal();
+    const Checked<std::vector<TypedValue>> values =
+        set.value().read([&](std::string_view l, std::string_view text) {
             if (info) return read_input(*info, l, text);
             const Checked<ExactDecimal> s = read_share(l, text);
             if (!s.ok()) return Checked<TypedValue>(s.refusal());
@@ -296,7 +304,11 @@ int run_curve(const CurveOptions& options) {
     }
     write_err(flagged_points_warning(picture));
     const Checked<bool> drawn = draw_power_curve(picture, options.out_path, request.value().type);
-    if (!drawn.ok()) return refuse(drawn.refusal());
+    if (!drawn.ok()) {
+        // The inputs were good; the picture could not be written.
+        write_err("tarnek-plan: " + drawn.message() + "\n");
+        return status_code(ExitStatus::rows_failed);
+    }
     return status_code(ExitStatus::done);
 }
 

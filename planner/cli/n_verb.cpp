@@ -17,8 +17,10 @@
 #include "planner/output/point_result.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
+#include "planner/output/row_layout.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
+#include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
@@ -156,13 +158,14 @@ struct NRowResult {
 };
 
 // The rows of answers in the chosen form: in text the sentences (after a line
-// of the inputs for rows of a file), else the row format's cells.
+// of the inputs for rows of a file), else the layout's cells.
 class NOutput {
 public:
-    NOutput(OutputFormat format, ColumnSet set)
+    NOutput(OutputFormat format, ColumnSet set, RowLayout layout)
         : text_(format == OutputFormat::text),
           set_(set),
-          rows_(make_row_format(format, sample_size_columns(set))) {}
+          layout_(std::move(layout)),
+          rows_(make_row_format(format, layout_.columns())) {}
 
     void begin() const {
         if (!text_) write_out(rows_->begin());
@@ -175,9 +178,10 @@ public:
         write_err(chunk.messages);
     }
 
-    // Called on worker threads: touches only `out`.
-    void append(ChunkText& out, const NRowResult& result, const std::string& where,
-                bool name_inputs) const {
+    // Called on worker threads: touches only `out`. `row` is the file's row,
+    // if the question came from one.
+    void append(ChunkText& out, const NRowResult& result, const CsvRow* row,
+                const std::string& where) const {
         const SampleSizeAnswer& answer = result.answer;
         const PointResult reached = answer_result(result.question, answer);
         if (!answer.reached) {
@@ -188,19 +192,36 @@ public:
             out.messages += "tarnek-plan: " + where + warning;
         }
         if (text_) {
-            if (name_inputs) out.data += inputs_line(result.question.inputs);
-            if (result.answer.reached || name_inputs)
+            if (row != nullptr) out.data += inputs_line(result.question.inputs);
+            if (result.answer.reached || row != nullptr)
                 out.data += answer_text(result.question, result.answer);
             return;
         }
+        std::vector<Cell> answer_cells;
+        append_answer_cells(answer_cells, result.question, answer, reached, set_);
         std::vector<Cell> cells;
-        append_answer_cells(cells, result.question, answer, reached, set_);
+        layout_.assemble(cells, answer_cells, row, "");
+        rows_->append_row(out.data, cells);
+    }
+
+    // A row of the file that has no answer: NA, with the reason.
+    void append_failed(ChunkText& out, const CsvRow& row, const std::string& where,
+                       const std::string& message) const {
+        out.messages += "tarnek-plan: " + message + "\n";
+        ++out.failed_rows;
+        if (text_) {
+            out.data += "Error: " + message + "\n";
+            return;
+        }
+        std::vector<Cell> cells;
+        layout_.assemble(cells, layout_.failed_cells(), &row, row_reason(message, where));
         rows_->append_row(out.data, cells);
     }
 
 private:
     bool text_;
     ColumnSet set_;
+    RowLayout layout_;
     std::unique_ptr<RowFormat> rows_;
     bool first_written_ = false;
 };
@@ -211,33 +232,43 @@ struct NTally {
     std::size_t unreached = 0;
 };
 
-Checked<NTally> answer_command_line(const NOptions& options, NOutput& output) {
+int tally_status(const NTally& tally) {
+    if (tally.failed > 0) return status_code(ExitStatus::rows_failed);
+    if (tally.unreached > 0) return status_code(ExitStatus::not_reachable);
+    return status_code(ExitStatus::done);
+}
+
+int answer_command_line(const NOptions& options, OutputFormat format) {
     const Checked<PlanPoint> inputs = single_inputs(options.inputs.texts, group_inputs);
-    if (!inputs.ok()) return inputs.refusal();
+    if (!inputs.ok()) return refuse(inputs.refusal());
     const Checked<SampleSizeQuestion> question =
         make_question(options, inputs.value(),
                       [](std::string_view) { return std::optional<std::string_view>(); });
-    if (!question.ok()) return question.refusal();
+    if (!question.ok()) return refuse(question.refusal());
     const Checked<SampleSizeAnswer> answer = find_sample_size(question.value());
-    if (!answer.ok()) return answer.refusal();
+    if (!answer.ok()) return refuse(answer.refusal());
+    const ColumnSet set = options.inputs.columns();
+    NOutput output(format, set, RowLayout(sample_size_columns(set)));
+    output.begin();
     ChunkText out;
-    output.append(out, {question.value(), answer.value()}, "", false);
+    output.append(out, {question.value(), answer.value()}, nullptr, "");
     output.write(out);
-    return NTally{1, 0, out.unreached_rows};
+    output.end(1);
+    return tally_status({1, 0, out.unreached_rows});
 }
 
 // A setting may come from its option or from a column, not from both.
-std::optional<Refusal> setting_given_twice(const NOptions& options, const FileColumns& file) {
+std::optional<Refusal> setting_given_twice(const NOptions& options, const FileColumns& file,
+                                           const std::string& name) {
     for (std::size_t i = 0; i < setting_columns.size(); ++i)
         if (file.column(setting_columns[i]) && options.given[i]->count() > 0)
             return Refusal{std::string(setting_options[i]) + " and the column " +
-                           std::string(setting_columns[i]) + " of " +
-                           options.inputs.texts.from_file.value_or("") +
+                           std::string(setting_columns[i]) + " of " + name +
                            " give the same setting twice"};
     return std::nullopt;
 }
 
-// One row of the file: its question, or the message why it has none.
+// One row of the file: its answer, or the row that says why it has none.
 void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& row,
                 const NOutput& output, ChunkText& out) {
     const Checked<PlanPoint> inputs = file.inputs(row);
@@ -248,57 +279,54 @@ void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& 
     const Checked<SampleSizeAnswer> answer = question.ok()
                                                  ? find_sample_size(question.value())
                                                  : Checked<SampleSizeAnswer>(question.refusal());
+    const std::string where = file.where(row);
     if (!answer.ok()) {
         const std::string& message = answer.message();
-        const bool placed = message.rfind(file.where(row), 0) == 0;
-        out.messages += "tarnek-plan: " + (placed ? "" : file.where(row)) + message + "\n";
-        ++out.failed_rows;
+        const bool placed = message.rfind(where, 0) == 0;
+        output.append_failed(out, row, where, placed ? message : where + message);
         return;
     }
-    output.append(out, {question.value(), answer.value()}, file.where(row), true);
+    output.append(out, {question.value(), answer.value()}, &row, where);
 }
 
-Checked<NTally> answer_file(const NOptions& options, NOutput& output) {
-    const Checked<CsvTable> table = read_csv_file(options.inputs.texts.from_file.value_or(""));
-    if (!table.ok()) return table.refusal();
-    const Checked<FileColumns> columns =
-        FileColumns::make(table.value(), options.inputs.texts, setting_columns, group_inputs);
-    if (!columns.ok()) return columns.refusal();
-    if (const std::optional<Refusal> twice = setting_given_twice(options, columns.value()))
-        return *twice;
+int answer_file(const NOptions& options, OutputFormat format) {
+    Checked<FileSource> source =
+        open_file_source(options.inputs.texts, setting_columns, group_inputs);
+    if (!source.ok()) return refuse(source.refusal());
+    const FileColumns& columns = source.value().columns;
+    if (const std::optional<Refusal> twice =
+            setting_given_twice(options, columns, source.value().reader.name()))
+        return refuse(*twice);
 
-    const std::vector<CsvRow>& rows = table.value().rows;
+    const ColumnSet set = options.inputs.columns();
+    NOutput output(format, set,
+                   RowLayout(sample_size_columns(set), columns.header(), columns.carried()));
+    output.begin();
     NTally tally;
-    Progress progress(rows.size());
-    run_in_order(
-        rows.size(), 1, worker_count(options.inputs.threads),
-        [&](std::size_t first, std::size_t last, ChunkText& out) {
-            for (std::size_t i = first; i < last; ++i)
-                answer_row(options, columns.value(), rows[i], output, out);
-        },
+    Progress progress(0);
+    const Checked<std::size_t> rows = stream_file_rows(
+        source.value().reader, worker_count(options.inputs.threads), 1,
+        [&](const CsvRow& row, ChunkText& out) { answer_row(options, columns, row, output, out); },
         [&](const ChunkText& chunk, std::size_t rows_done) {
             output.write(chunk);
             tally.failed += chunk.failed_rows;
             tally.unreached += chunk.unreached_rows;
             progress.update(rows_done);
         });
-    tally.rows = rows.size() - tally.failed;
-    return tally;
+    if (!rows.ok()) {
+        write_err("tarnek-plan: " + rows.message() + "\n");
+        return status_code(ExitStatus::rows_failed);
+    }
+    tally.rows = rows.value();
+    output.end(tally.rows);
+    return tally_status(tally);
 }
 
 int run_n(const NOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    NOutput output(format.value(), options.inputs.columns());
-    output.begin();
-    const Checked<NTally> tally = options.inputs.texts.has_from()
-                                      ? answer_file(options, output)
-                                      : answer_command_line(options, output);
-    if (!tally.ok()) return refuse(tally.refusal());
-    output.end(tally.value().rows);
-    if (tally.value().failed > 0) return status_code(ExitStatus::rows_failed);
-    if (tally.value().unreached > 0) return status_code(ExitStatus::not_reachable);
-    return status_code(ExitStatus::done);
+    return options.inputs.texts.has_from() ? answer_file(options, format.value())
+                                           : answer_command_line(options, format.value());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "planner/cli/verbs.h"
+#include "planner/output/program_output.h"
 #include "planner/run/exit_status.h"
 
 #ifndef TARNEK_VERSION
@@ -29,11 +30,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
 
     VerbRun run;
     for (const AddVerb add : all_verbs()) add(program, run);
+    int status = status_code(ExitStatus::usage_error);
     try {
         program.parse(argc, argv);
+        if (run) status = run();
     } catch (const CLI::ParseError& error) {
         const int code = program.exit(error);
-        return code == 0 ? 0 : status_code(ExitStatus::usage_error);
+        status = code == 0 ? 0 : status_code(ExitStatus::usage_error);
     }
-    return run ? run() : status_code(ExitStatus::usage_error);
+    return finished_status(status);
 }

@@ -16,26 +16,31 @@ namespace {
 
 // The text form is the window's result lines, after a line of each row's
 // inputs when there are rows of a file.
-std::unique_ptr<RowFormat> power_format(OutputFormat format, bool name_inputs, ColumnSet set) {
-    return format == OutputFormat::text ? make_window_lines_format(name_inputs, set)
-                                        : make_row_format(format, estimate_columns(set));
+std::unique_ptr<RowFormat> power_format(OutputFormat format,
+                                        std::span<const std::string_view> columns, bool name_inputs,
+                                        ColumnSet set) {
+    return format == OutputFormat::text ? make_window_lines_format(columns, name_inputs, set)
+                                        : make_row_format(format, {columns.begin(), columns.end()});
 }
 
 int run_power(const InputOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.format);
     if (!format.ok()) return refuse(format.refusal());
     if (options.texts.has_from()) {
-        const Checked<InputRows> rows = file_input_rows(options.texts);
-        if (!rows.ok()) return refuse(rows.refusal());
-        return write_estimates(rows.value(), *power_format(format.value(), true, options.columns()),
-                               worker_count(options.threads), options.columns());
+        return write_file_estimates(
+            options.texts,
+            [&](std::span<const std::string_view> columns) {
+                return power_format(format.value(), columns, true, options.columns());
+            },
+            worker_count(options.threads), options.columns());
     }
     const Checked<PlanPoint> inputs = single_inputs(options.texts);
     if (!inputs.ok()) return refuse(inputs.refusal());
     const PlanPoint one = inputs.value();
-    const InputRows rows{1, [one](std::size_t) { return Checked<PlanPoint>(one); }};
-    return write_estimates(rows, *power_format(format.value(), false, options.columns()), 1,
-                           options.columns());
+    const InputRows rows{1, [one](std::size_t) { return one; }};
+    const ColumnSet set = options.columns();
+    return write_estimates(rows, *power_format(format.value(), estimate_columns(set), false, set),
+                           1, set);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@
 #include "planner/inputs/input_grid.h"
 #include "planner/inputs/simulation_settings.h"
 #include "planner/output/program_output.h"
+#include "planner/output/row_layout.h"
 #include "planner/output/simulation_result.h"
 #include "planner/run/estimate_rows.h"
 #include "planner/run/exit_status.h"
+#include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
 #include "planner/run/simulation_watch.h"
@@ -35,12 +38,6 @@ struct SimulateOptions {
     GroupAxisTexts groups;
 };
 
-// One row's inputs, or why it has none, and where it came from for messages.
-struct SimulationRow {
-    Checked<PlanPoint> inputs;
-    std::string where;
-};
-
 Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
     SimulationSettings settings;
     const Checked<std::uint64_t> reps = read_replications("--reps", options.reps_text);
@@ -53,32 +50,76 @@ Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
     return settings;
 }
 
-// On the command line every design must be one that can be simulated
-// before any is; a bad row of a file is reported and the rest go on.
-Checked<std::vector<SimulationRow>> command_line_rows(const SimulateOptions& options) {
+// One row's inputs, or why it has none, where it came from for messages, and
+// the file's row for its carried columns.
+struct SimulationRow {
+    Checked<PlanPoint> inputs;
+    std::string where;
+    std::optional<CsvRow> file_row;
+};
+
+// Where the rows come from: the command line's grid, every design checked
+// before any is simulated, or a --from file read a row at a time, whose bad
+// rows are written with their reason while the rest go on.
+class SimulationRows {
+public:
+    SimulationRows(std::vector<PlanPoint> rows, ColumnSet set)
+        : layout_(simulation_columns(set)), grid_(std::move(rows)) {}
+    SimulationRows(FileSource file, ColumnSet set)
+        : layout_(simulation_columns(set), file.columns.header(), file.columns.carried()),
+          file_(std::move(file)) {}
+
+    const RowLayout& layout() const { return layout_; }
+    bool from_file() const { return file_.has_value(); }
+    std::size_t known_count() const { return grid_.size(); }  // 0 for a file
+
+    std::optional<SimulationRow> next() {
+        if (!file_) {
+            if (next_ == grid_.size()) return std::nullopt;
+            return SimulationRow{grid_[next_++], "", std::nullopt};
+        }
+        std::optional<CsvRow> row = file_->reader.next();
+        if (!row) return std::nullopt;
+        return SimulationRow{file_->columns.inputs(*row), file_->columns.where(*row),
+                             std::move(row)};
+    }
+
+    std::optional<std::string> read_error() const {
+        return file_ ? file_->reader.read_error() : std::nullopt;
+    }
+
+private:
+    RowLayout layout_;
+    std::vector<PlanPoint> grid_;
+    std::size_t next_ = 0;
+    std::optional<FileSource> file_;
+};
+
+Checked<std::vector<PlanPoint>> command_line_rows(const SimulateOptions& options) {
     const Checked<InputGrid> grid =
         InputGrid::make(options.inputs.texts, options.groups, simulate_limit);
     if (!grid.ok()) return grid.refusal();
-    std::vector<SimulationRow> rows;
+    std::vector<PlanPoint> rows;
     for (std::size_t r = 0; r < grid.value().row_count(); ++r) {
         const PlanPoint inputs = grid.value().row(r);
         const design::DesignSolution solution = design::solve_design(design_of(inputs));
         if (!solution.solved) return Refusal{solution.error};
-        rows.push_back({inputs, ""});
+        rows.push_back(inputs);
     }
     return rows;
 }
 
-Checked<std::vector<SimulationRow>> file_rows(const InputTexts& texts) {
-    const Checked<CsvTable> table = read_csv_file(texts.from_file.value_or(""));
-    if (!table.ok()) return table.refusal();
-    const std::vector<std::string_view> extra = simulation_result_columns();
-    const Checked<FileColumns> columns = FileColumns::make(table.value(), texts, extra);
-    if (!columns.ok()) return columns.refusal();
-    std::vector<SimulationRow> rows;
-    for (const CsvRow& row : table.value().rows)
-        rows.push_back({columns.value().inputs(row), columns.value().where(row)});
-    return rows;
+Checked<SimulationRows> simulation_rows(const SimulateOptions& options) {
+    const ColumnSet set = options.inputs.columns();
+    if (options.inputs.texts.has_from()) {
+        Checked<FileSource> file =
+            open_file_source(options.inputs.texts, simulation_result_columns());
+        if (!file.ok()) return file.refusal();
+        return SimulationRows(std::move(file.value()), set);
+    }
+    Checked<std::vector<PlanPoint>> rows = command_line_rows(options);
+    if (!rows.ok()) return rows.refusal();
+    return SimulationRows(std::move(rows.value()), set);
 }
 
 // How far a run came: rows written, rows refused, and the replications of
@@ -89,60 +130,75 @@ struct SimulationTally {
     std::uint64_t last_replications = 0;
 };
 
+// Writes one row of the layout's cells.
+void write_simulation_row(const RowFormat& row_format, const RowLayout& layout,
+                          std::span<const Cell> verb_cells, const SimulationRow& row,
+                          std::string_view error, bool& first_written) {
+    std::vector<Cell> cells;
+    layout.assemble(cells, verb_cells, row.file_row ? &*row.file_row : nullptr, error);
+    std::string text;
+    row_format.append_row(text, cells);
+    write_rows(text, row_format, first_written);
+}
+
 // Simulates each row in turn, writing it as soon as it is done, until the
-// rows end or Ctrl+C stops the run.
-SimulationTally simulate_rows(const std::vector<SimulationRow>& rows,
-                              const SimulationSettings& settings, const RowFormat* row_format,
-                              ColumnSet set) {
-    SimulationWatch watch(rows.size(), settings.reps);
+// rows end or Ctrl+C stops the run. Without a row format (a single design
+// in text form) no row can fail: the command line's are checked before.
+SimulationTally simulate_rows(SimulationRows& rows, const SimulationSettings& settings,
+                              const RowFormat* row_format, ColumnSet set) {
+    SimulationWatch watch(rows.known_count(), settings.reps);
     SimulationTally tally;
     bool first_written = false;
     std::vector<Cell> cells;
-    for (std::size_t r = 0; r < rows.size() && !interrupt_requested(); ++r) {
-        const SimulationRow& row = rows[r];
-        if (!row.inputs.ok()) {
-            write_err("tarnek-plan: " + row.inputs.message() + "\n");
+    for (std::size_t r = 0; !interrupt_requested(); ++r) {
+        const std::optional<SimulationRow> row = rows.next();
+        if (!row) break;
+        std::optional<design::DesignSolution> solution;
+        if (row->inputs.ok()) solution = design::solve_design(design_of(row->inputs.value()));
+        if (!row->inputs.ok() || !solution->solved) {
+            const std::string message =
+                row->inputs.ok() ? row->where + solution->error : row->inputs.message();
+            watch.wipe();
+            write_err("tarnek-plan: " + message + "\n");
             ++tally.failed;
+            if (row_format != nullptr)
+                write_simulation_row(*row_format, rows.layout(), rows.layout().failed_cells(), *row,
+                                     row_reason(message, row->where), first_written);
+            ++tally.written;
             continue;
         }
-        const design::DesignSolution solution = design::solve_design(design_of(row.inputs.value()));
-        if (!solution.solved) {
-            write_err("tarnek-plan: " + row.where + solution.error + "\n");
-            ++tally.failed;
-            continue;
-        }
-        const design::SimulationPlan plan = design::make_simulation_plan(*solution.solved);
-        const PowerEstimate model = estimate_checked_power(row.inputs.value());
+        const design::SimulationPlan plan = design::make_simulation_plan(*solution->solved);
+        const PowerEstimate model = estimate_checked_power(row->inputs.value());
         const SimulationResult result{
-            row.inputs.value(),
-            point_result(row.inputs.value(), model,
-                         static_cast<float>(design::design_power(*solution.solved))),
+            row->inputs.value(),
+            point_result(row->inputs.value(), model,
+                         static_cast<float>(design::design_power(*solution->solved))),
             watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
+        watch.wipe();
         if (row_format == nullptr) {
             write_out(simulation_text(result, settings));
         } else {
-            std::string text;
             cells.clear();
             append_simulation_cells(cells, result, settings, set);
-            row_format->append_row(text, cells);
-            write_rows(text, *row_format, first_written);
+            write_simulation_row(*row_format, rows.layout(), cells, *row, "", first_written);
         }
         ++tally.written;
         tally.last_replications = result.counts.replications;
-        std::fflush(stdout);
+        if (!flush_out()) break;
     }
     return tally;
 }
 
 int interrupted_status(const SimulationTally& tally, std::size_t rows, std::uint64_t reps) {
-    std::string message = "tarnek-plan: stopped by Ctrl+C; " + std::to_string(tally.written) +
-                          " of " + std::to_string(rows) + " rows written";
+    std::string message =
+        "tarnek-plan: " + std::string(stop_reason()) + "; " + std::to_string(tally.written) +
+        (rows > 0 ? " of " + std::to_string(rows) : std::string()) + " rows written";
     if (tally.last_replications < reps && tally.written > 0)
         message += ", the last with the " + std::to_string(tally.last_replications) +
                    " replications done by then";
     write_err(message + "\n");
-    return status_code(ExitStatus::interrupted);
+    return stop_status();
 }
 
 // The help's account of what is simulated.
@@ -170,7 +226,7 @@ with --share1 too); every row uses the same seed. CSV columns: the inputs,
 power,lower,upper (the model), design_power,size,slope_difference,f2 (the
 design's exact results), model_note,design_note, then
 sim_power,sim_lower,sim_upper,reps,seed; --model-only gives the old columns.
-Ctrl+C stops and writes what was done (exit status 130).
+Ctrl+C (or SIGTERM) stops and writes what was done (exit status 130, 143).
 
 Example:
   tarnek-plan simulate --r1 .3 --r2 .5 --rxz 0 --n1 328 --n2 328 --seed 1
@@ -189,26 +245,28 @@ int run_simulate(const SimulateOptions& options) {
     if (!settings_read.ok()) return refuse(settings_read.refusal());
     const SimulationSettings settings = settings_read.value();
 
-    const bool from_file = options.inputs.texts.has_from();
-    const Checked<std::vector<SimulationRow>> rows =
-        from_file ? file_rows(options.inputs.texts) : command_line_rows(options);
+    Checked<SimulationRows> rows = simulation_rows(options);
     if (!rows.ok()) return refuse(rows.refusal());
 
     // A single design in text form is the two lines; anything else is rows.
-    const bool single =
-        !from_file && rows.value().size() == 1 && format.value() == OutputFormat::text;
+    const bool single = !rows.value().from_file() && rows.value().known_count() == 1 &&
+                        format.value() == OutputFormat::text;
     const std::unique_ptr<RowFormat> row_format =
-        single ? nullptr
-               : make_row_format(format.value(), simulation_columns(options.inputs.columns()));
+        single ? nullptr : make_row_format(format.value(), rows.value().layout().columns());
     // From here on Ctrl+C writes what was done; the header is out before the
     // first row takes its time.
     catch_interrupt();
     if (row_format) write_out(row_format->begin());
-    std::fflush(stdout);
+    flush_out();
     const SimulationTally tally =
         simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns());
     if (row_format) write_out(row_format->end(tally.written));
-    if (interrupt_requested()) return interrupted_status(tally, rows.value().size(), settings.reps);
+    if (interrupt_requested())
+        return interrupted_status(tally, rows.value().known_count(), settings.reps);
+    if (const std::optional<std::string> error = rows.value().read_error()) {
+        write_err("tarnek-plan: " + *error + "\n");
+        return status_code(ExitStatus::rows_failed);
+    }
     return status_code(tally.failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
 }
 

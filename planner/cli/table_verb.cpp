@@ -22,23 +22,25 @@ struct TableOptions {
     GroupAxisTexts groups;
 };
 
-Checked<InputRows> table_rows(const TableOptions& options) {
-    if (options.inputs.texts.has_from()) return file_input_rows(options.inputs.texts);
-    Checked<InputGrid> grid = InputGrid::make(options.inputs.texts, options.groups, table_limit);
-    if (!grid.ok()) return grid.refusal();
-    auto shared = std::make_shared<const InputGrid>(std::move(grid.value()));
-    return InputRows{shared->row_count(),
-                     [shared](std::size_t i) { return Checked<PlanPoint>(shared->row(i)); }};
-}
-
 int run_table(const TableOptions& options) {
     const Checked<OutputFormat> format = read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    const Checked<InputRows> rows = table_rows(options);
-    if (!rows.ok()) return refuse(rows.refusal());
+    const unsigned threads = worker_count(options.inputs.threads);
     const ColumnSet set = options.inputs.columns();
-    return write_estimates(rows.value(), *make_row_format(format.value(), estimate_columns(set)),
-                           worker_count(options.inputs.threads), set);
+    if (options.inputs.texts.has_from()) {
+        return write_file_estimates(
+            options.inputs.texts,
+            [&](std::span<const std::string_view> columns) {
+                return make_row_format(format.value(), {columns.begin(), columns.end()});
+            },
+            threads, set);
+    }
+    const Checked<InputGrid> grid =
+        InputGrid::make(options.inputs.texts, options.groups, table_limit);
+    if (!grid.ok()) return refuse(grid.refusal());
+    const InputGrid& rows = grid.value();
+    return write_estimates({rows.row_count(), [&rows](std::size_t i) { return rows.row(i); }},
+                           *make_row_format(format.value(), estimate_columns(set)), threads, set);
 }
 
 }  // namespace

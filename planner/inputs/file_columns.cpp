@@ -7,9 +7,10 @@ namespace {
 
 // Columns that our own outputs write and that a --from file may therefore
 // carry without their being inputs.
-constexpr auto output_columns =
-    std::to_array<std::string_view>({"power", "lower", "upper", "target", "by", "share1", "n",
-                                     "max_n", "monotone", "power_before", "lower_before"});
+constexpr auto output_columns = std::to_array<std::string_view>(
+    {"power", "lower", "upper", "design_power", "model_note", "design_note", "target", "by",
+     "share1", "n", "max_n", "monotone", "power_before", "lower_before", "design_power_before",
+     "error"});
 
 bool contains(std::span<const std::size_t> list, std::size_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -17,23 +18,25 @@ bool contains(std::span<const std::size_t> list, std::size_t value) {
 
 }  // namespace
 
-Checked<FileColumns> FileColumns::make(const CsvTable& table, const InputTexts& texts,
+Checked<FileColumns> FileColumns::make(const CsvReader& file, const InputTexts& texts,
                                        std::span<const std::string_view> extra,
                                        std::span<const std::size_t> skip) {
     FileColumns columns;
-    columns.file_ = texts.from_file.value_or("");
-    columns.header_ = table.header;
-    for (std::size_t c = 0; c < table.header.size(); ++c) {
-        const std::string& name = table.header[c];
-        if (std::count(table.header.begin(), table.header.end(), name) > 1)
+    columns.file_ = file.name();
+    columns.header_ = file.header();
+    const std::vector<std::string>& header = columns.header_;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const std::string& name = header[c];
+        if (std::count(header.begin(), header.end(), name) > 1)
             return Refusal{columns.file_ + ": the column " + quote_text(name) + " appears twice"};
         const PlanInput* info = find_input(name);
-        const bool known =
+        const bool read =
             info != nullptr || std::find(extra.begin(), extra.end(), name) != extra.end() ||
             std::find(output_columns.begin(), output_columns.end(), name) != output_columns.end();
-        if (!known)
-            return Refusal{columns.file_ + ": unknown column " + quote_text(name) +
-                           " (the inputs are r1,r2,rxz,n1,n2,sd_sample,sd_population)"};
+        if (!read) {
+            columns.carried_.push_back(c);
+            continue;
+        }
         if (info == nullptr) continue;
         const auto input = static_cast<std::size_t>(info - plan_inputs.data());
         if (contains(skip, input)) continue;
@@ -68,8 +71,9 @@ std::string FileColumns::where(const CsvRow& row) const {
 }
 
 Checked<PlanPoint> FileColumns::inputs(const CsvRow& row) const {
-    if (row.fields.size() != header_.size())
-        return Refusal{where(row) + std::to_string(row.fields.size()) +
+    if (row.error) return Refusal{where(row) + *row.error};
+    if (row.field_count != header_.size())
+        return Refusal{where(row) + std::to_string(row.field_count) +
                        " fields where the header has " + std::to_string(header_.size())};
     PlanPoint inputs;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {

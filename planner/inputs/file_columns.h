@@ -1,5 +1,6 @@
 // Where each input of a --from row comes from: its column, or one value for
-// every row (from its option, or its default).
+// every row (from its option, or its default); and which of the file's
+// columns are carried through to the output unread.
 #pragma once
 
 #include <array>
@@ -22,9 +23,9 @@ class FileColumns {
 public:
     // `extra` are further columns the verb reads; columns that our own
     // outputs write may stand in the file without being read, so an output
-    // file can be read back in. Any other column is refused. `skip` leaves
-    // out inputs the verb computes itself.
-    static Checked<FileColumns> make(const CsvTable& table, const InputTexts& texts,
+    // file can be read back in. Any other column (an id, a label) is carried
+    // through to the output. `skip` leaves out inputs the verb computes itself.
+    static Checked<FileColumns> make(const CsvReader& file, const InputTexts& texts,
                                      std::span<const std::string_view> extra,
                                      std::span<const std::size_t> skip = {});
 
@@ -39,9 +40,15 @@ public:
     // Prefix for a row's messages: "FILE:LINE: ".
     std::string where(const CsvRow& row) const;
 
+    const std::vector<std::string>& header() const { return header_; }
+
+    // The file's columns carried through, by their numbers in the file.
+    const std::vector<std::size_t>& carried() const { return carried_; }
+
 private:
     std::string file_;
     std::vector<std::string> header_;
+    std::vector<std::size_t> carried_;
     std::array<std::optional<std::size_t>, plan_inputs.size()> input_columns_{};
     std::array<TypedValue, plan_inputs.size()> fixed_{};
 };

@@ -3,6 +3,7 @@
 // or range), split as n1 = floor(S*N + 1/2), n2 = N - n1.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ struct GroupAxisTexts {
 
     bool by_total() const { return totals.has_value(); }
 };
+
+// The pairs are held in memory, as an axis's values are.
+inline constexpr std::size_t max_group_pairs = 10'000'000;
+
+// How many (N, share) pairs the texts stand for, counted without making them;
+// refused when a text is malformed or there are more than max_group_pairs.
+Checked<std::size_t> group_pair_count(std::string_view n_text, std::string_view share_text);
 
 // The sizes of every (N, share) pair, N varying slower; refused when a text
 // is bad or a split leaves a group below 2.

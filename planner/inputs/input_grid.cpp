@@ -17,15 +17,34 @@ Checked<std::vector<float>> axis_values(const InputTexts& texts, std::size_t inp
         return std::vector<float>{one.value().value};
     }
     const PlanInput& info = plan_inputs[input];
-    const Checked<std::vector<TypedValue>> set = read_value_set(
-        info.option, *texts.texts[input], [&info](std::string_view label, std::string_view text) {
-            return read_input(info, label, text);
-        });
+    const Checked<ValueSet> set = ValueSet::parse(info.option, *texts.texts[input]);
     if (!set.ok()) return set.refusal();
     std::vector<float> values;
-    values.reserve(set.value().size());
-    for (const TypedValue& value : set.value()) values.push_back(value.value);
+    values.reserve(set.value().count());
+    const Checked<bool> read =
+        set.value().visit([&info](std::string_view label,
+                                  std::string_view text) { return read_input(info, label, text); },
+                          [&values](TypedValue&& value) { values.push_back(value.value); });
+    if (!read.ok()) return read.refusal();
     return values;
+}
+
+// Each axis's number of values, counted from the texts before any is made.
+Checked<std::vector<std::size_t>> axis_counts(const InputTexts& texts,
+                                              const GroupAxisTexts& groups) {
+    std::vector<std::size_t> counts(plan_inputs.size(), 1);
+    for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
+        if (groups.by_total() && i == n1_input) {
+            const Checked<std::size_t> pairs = group_pair_count(*groups.totals, groups.shares);
+            if (!pairs.ok()) return pairs.refusal();
+            counts[i] = pairs.value();
+        } else if (!(groups.by_total() && i == n2_input) && texts.has(i)) {
+            const Checked<ValueSet> set = ValueSet::parse(plan_inputs[i].option, *texts.texts[i]);
+            if (!set.ok()) return set.refusal();
+            counts[i] = set.value().count();
+        }
+    }
+    return counts;
 }
 
 }  // namespace
@@ -39,6 +58,11 @@ InputGrid::InputGrid(std::vector<std::vector<float>> axes, std::vector<GroupSize
 
 Checked<InputGrid> InputGrid::make(const InputTexts& texts, const GroupAxisTexts& groups,
                                    RowLimit limit) {
+    Checked<std::vector<std::size_t>> counts = axis_counts(texts, groups);
+    if (!counts.ok()) return counts.refusal();
+    std::optional<ValueGrid> grid = ValueGrid::make(std::move(counts.value()));
+    if (!grid || grid->row_count() > limit.most_rows) return Refusal{std::string(limit.refusal)};
+
     std::vector<std::vector<float>> axes(plan_inputs.size());
     std::vector<GroupSizes> sizes;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i) {
@@ -55,10 +79,6 @@ Checked<InputGrid> InputGrid::make(const InputTexts& texts, const GroupAxisTexts
             axes[i] = std::move(values.value());
         }
     }
-    std::vector<std::size_t> axis_sizes;
-    for (const std::vector<float>& axis : axes) axis_sizes.push_back(axis.size());
-    std::optional<ValueGrid> grid = ValueGrid::make(std::move(axis_sizes));
-    if (!grid || grid->row_count() > limit.most_rows) return Refusal{std::string(limit.refusal)};
     return InputGrid(std::move(axes), std::move(sizes), std::move(*grid), groups.by_total());
 }
 

@@ -6,7 +6,10 @@ namespace tarnek::planner {
 
 Checked<TypedValue> single_input(const InputTexts& texts, std::size_t input) {
     const PlanInput& info = plan_inputs[input];
-    if (texts.has(input)) return read_input(info, info.option, *texts.texts[input]);
+    if (texts.has(input)) {
+        const std::string& text = *texts.texts[input];
+        return as_single(info.option, text, read_input(info, info.option, text));
+    }
     if (info.default_text.empty())
         return Refusal{std::string(info.option) + " is needed (or a column " +
                        std::string(info.column) + " in the --from file)"};

@@ -15,7 +15,8 @@ struct TypedValue {
     float value = 0.0f;
 };
 
-// `label` names the value in a refusal ("--r1", or a column "r1").
+// `label` names the value in a refusal ("--r1", or a column "r1"). An empty
+// text is refused.
 Checked<TypedValue> read_typed(std::string_view label, std::string_view text);
 
 // A correlation has a Fisher transform only above -1 and up to 1.
@@ -33,8 +34,16 @@ Checked<TypedValue> read_positive(std::string_view label, std::string_view text)
 // A reliability: above 0 and at most 1.
 Checked<TypedValue> read_reliability(std::string_view label, std::string_view text);
 
-// The text in double quotes, with control bytes and quotes shown as escapes,
-// so that a refusal shows exactly what was given.
+// `typed`, read from `text` where a verb takes only one value; a list or a
+// range that was refused is named as such, so that the user is sent where
+// lists are taken.
+Checked<TypedValue> as_single(std::string_view label, std::string_view text,
+                              Checked<TypedValue> typed);
+
+// The text in double quotes, with control bytes, bytes from 0x7f up and
+// quotes shown as escapes, so that a refusal shows exactly what was given;
+// at most 80 characters between the quotes, a longer text cut short with
+// "..." and its length after the quotes.
 std::string quote_text(std::string_view text);
 
 }  // namespace tarnek::planner

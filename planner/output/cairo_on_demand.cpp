@@ -102,11 +102,12 @@ void cairo_paint(cairo_t* cr) {
     function(cr);
 }
 
-cairo_surface_t* cairo_pdf_surface_create(const char* filename, double width_in_points,
-                                          double height_in_points) {
-    static const auto function =
-        cairo_function<decltype(&cairo_pdf_surface_create)>("cairo_pdf_surface_create");
-    return function(filename, width_in_points, height_in_points);
+cairo_surface_t* cairo_pdf_surface_create_for_stream(cairo_write_func_t write, void* closure,
+                                                     double width_in_points,
+                                                     double height_in_points) {
+    static const auto function = cairo_function<decltype(&cairo_pdf_surface_create_for_stream)>(
+        "cairo_pdf_surface_create_for_stream");
+    return function(write, closure, width_in_points, height_in_points);
 }
 
 void cairo_rectangle(cairo_t* cr, double x, double y, double width, double height) {
@@ -204,17 +205,19 @@ cairo_status_t cairo_surface_status(cairo_surface_t* surface) {
     return function(surface);
 }
 
-cairo_status_t cairo_surface_write_to_png(cairo_surface_t* surface, const char* filename) {
-    static const auto function =
-        cairo_function<decltype(&cairo_surface_write_to_png)>("cairo_surface_write_to_png");
-    return function(surface, filename);
+cairo_status_t cairo_surface_write_to_png_stream(cairo_surface_t* surface, cairo_write_func_t write,
+                                                 void* closure) {
+    static const auto function = cairo_function<decltype(&cairo_surface_write_to_png_stream)>(
+        "cairo_surface_write_to_png_stream");
+    return function(surface, write, closure);
 }
 
-cairo_surface_t* cairo_svg_surface_create(const char* filename, double width_in_points,
-                                          double height_in_points) {
-    static const auto function =
-        cairo_function<decltype(&cairo_svg_surface_create)>("cairo_svg_surface_create");
-    return function(filename, width_in_points, height_in_points);
+cairo_surface_t* cairo_svg_surface_create_for_stream(cairo_write_func_t write, void* closure,
+                                                     double width_in_points,
+                                                     double height_in_points) {
+    static const auto function = cairo_function<decltype(&cairo_svg_surface_create_for_stream)>(
+        "cairo_svg_surface_create_for_stream");
+    return function(write, closure, width_in_points, height_in_points);
 }
 
 void cairo_text_extents(cairo_t* cr, const char* utf8, cairo_text_extents_t* extents) {

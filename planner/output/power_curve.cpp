@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <system_error>
 
 #include "planner/output/row_format.h"
 
@@ -257,6 +260,58 @@ void draw_picture(cairo_t* cr, const CurvePicture& picture) {
     }
 }
 
+// The picture's file, written by cairo through `write`, so that every write
+// and the closing are checked: a full disk is an error naming the path, and
+// the cut file is removed.
+class PictureFile {
+public:
+    explicit PictureFile(std::string path) : path_(std::move(path)) {}
+    ~PictureFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    bool open() {
+        file_ = std::fopen(path_.c_str(), "wb");
+        return file_ != nullptr;
+    }
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto& self = *static_cast<PictureFile*>(closure);
+        errno = 0;
+        if (self.error_ == 0 && std::fwrite(data, 1, length, self.file_) != length)
+            self.error_ = errno != 0 ? errno : EIO;
+        return self.error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+    // The refusal for a picture not written; the system's reason when a
+    // write failed, else cairo's.
+    Refusal failed(const char* cairo_reason) {
+        const std::string reason =
+            error_ != 0 ? std::generic_category().message(error_) : cairo_reason;
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(path_.c_str());
+        return Refusal{path_ + ": " + reason};
+    }
+
+    Checked<bool> close() {
+        errno = 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (closed && error_ == 0) return true;
+        if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+        std::remove(path_.c_str());
+        return Refusal{path_ + ": " + std::generic_category().message(error_)};
+    }
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;  // the errno of the first failed write
+};
+
 }  // namespace
 
 std::optional<PictureType> picture_type(const std::string& path) {
@@ -273,13 +328,17 @@ std::optional<PictureType> picture_type(const std::string& path) {
 
 Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& path,
                                PictureType type) {
+    PictureFile file(path);
+    if (!file.open()) return Refusal{path + ": " + std::generic_category().message(errno)};
     cairo_surface_t* surface = nullptr;
     switch (type) {
         case PictureType::svg:
-            surface = cairo_svg_surface_create(path.c_str(), curve_width, curve_height);
+            surface = cairo_svg_surface_create_for_stream(PictureFile::write, &file, curve_width,
+                                                          curve_height);
             break;
         case PictureType::pdf:
-            surface = cairo_pdf_surface_create(path.c_str(), curve_width, curve_height);
+            surface = cairo_pdf_surface_create_for_stream(PictureFile::write, &file, curve_width,
+                                                          curve_height);
             break;
         case PictureType::png:
             surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, curve_width, curve_height);
@@ -288,24 +347,24 @@ Checked<bool> draw_power_curve(const CurvePicture& picture, const std::string& p
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(
         surface, cairo_surface_destroy);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return Refusal{path + ": " + cairo_status_to_string(cairo_surface_status(surface))};
+        return file.failed(cairo_status_to_string(cairo_surface_status(surface)));
 
     cairo_t* cr = cairo_create(surface);
     draw_picture(cr, picture);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
-    if (drawn != CAIRO_STATUS_SUCCESS) return Refusal{path + ": " + cairo_status_to_string(drawn)};
+    if (drawn != CAIRO_STATUS_SUCCESS) return file.failed(cairo_status_to_string(drawn));
 
+    // The status counts only once the surface has written its last bytes.
     cairo_status_t written = CAIRO_STATUS_SUCCESS;
     if (type == PictureType::png) {
-        written = cairo_surface_write_to_png(surface, path.c_str());
+        written = cairo_surface_write_to_png_stream(surface, PictureFile::write, &file);
     } else {
         cairo_surface_finish(surface);
         written = cairo_surface_status(surface);
     }
-    if (written != CAIRO_STATUS_SUCCESS)
-        return Refusal{path + ": " + cairo_status_to_string(written)};
-    return true;
+    if (written != CAIRO_STATUS_SUCCESS) return file.failed(cairo_status_to_string(written));
+    return file.close();
 }
 
 }  // namespace tarnek::planner

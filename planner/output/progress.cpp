@@ -16,8 +16,13 @@ constexpr auto least_gap = ProgressLine::update_interval * 4 / 5;
 ProgressLine::ProgressLine()
     : enabled_(platform::error_stream_is_terminal()), start_(Clock::now()), last_shown_(start_) {}
 
-ProgressLine::~ProgressLine() {
-    if (shown_width_ > 0) std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown_width_), "");
+ProgressLine::~ProgressLine() { wipe(); }
+
+void ProgressLine::wipe() {
+    if (shown_width_ == 0) return;
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown_width_), "");
+    std::fflush(stderr);
+    shown_width_ = 0;
 }
 
 void ProgressLine::show(const std::string& text) {
@@ -36,7 +41,8 @@ void ProgressLine::show(const std::string& text) {
 
 void Progress::update(std::size_t rows_done) {
     if (!line_.enabled()) return;
-    line_.show(std::to_string(rows_done) + " of " + std::to_string(total_rows_) + " rows");
+    line_.show(std::to_string(rows_done) +
+               (total_rows_ > 0 ? " of " + std::to_string(total_rows_) : std::string()) + " rows");
 }
 
 }  // namespace tarnek::planner

@@ -28,6 +28,10 @@ public:
     // update is due.
     void show(const std::string& text);
 
+    // Wipes the line now, so that results or messages that follow start on
+    // a clean line; a later show writes it again.
+    void wipe();
+
 private:
     using Clock = std::chrono::steady_clock;
     bool enabled_;
@@ -36,7 +40,8 @@ private:
     Clock::time_point last_shown_;
 };
 
-// A run of rows: "tarnek-plan: 2048 of 100000 rows".
+// A run of rows: "tarnek-plan: 2048 of 100000 rows", or "2048 rows" for a
+// stream whose length is not known before its end (total 0).
 class Progress {
 public:
     explicit Progress(std::size_t total_rows) : total_rows_(total_rows) {}

@@ -18,6 +18,61 @@ void append_integer(std::string& out, std::int64_t value) {
     out.append(buffer, result.ptr);
 }
 
+// A word as a CSV field (RFC 4180): in double quotes, with its quotes
+// doubled, when it holds a comma, a quote, a line end or edge spaces.
+void append_csv_word(std::string& out, std::string_view word) {
+    const bool quoted = word.find_first_of(",\"\r\n") != std::string_view::npos ||
+                        (!word.empty() && (word.front() == ' ' || word.front() == '\t' ||
+                                           word.back() == ' ' || word.back() == '\t'));
+    if (!quoted) {
+        out += word;
+        return;
+    }
+    out += '"';
+    for (const char c : word) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void append_json_string(std::string& out, std::string_view word) {
+    out += '"';
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// A word on one line of a text table; in markdown a "|" would end the cell.
+void append_line_word(std::string& out, std::string_view word, bool markdown) {
+    for (const char c : word) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            out += ' ';
+        else if (markdown && c == '|')
+            out += "\\|";
+        else
+            out += c;
+    }
+}
+
 class CsvFormat final : public RowFormat {
 public:
     explicit CsvFormat(std::vector<std::string_view> columns) : columns_(std::move(columns)) {}
@@ -44,7 +99,7 @@ public:
             } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&row[i])) {
                 append_integer(out, *whole);
             } else {
-                out += std::get<std::string_view>(row[i]);
+                append_csv_word(out, std::get<std::string_view>(row[i]));
             }
         }
         out += '\n';
@@ -78,9 +133,7 @@ public:
             } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&row[i])) {
                 append_integer(out, *whole);
             } else {
-                out += '"';
-                out += std::get<std::string_view>(row[i]);  // plain words, nothing to escape
-                out += '"';
+                append_json_string(out, std::get<std::string_view>(row[i]));
             }
         }
         out += '}';
@@ -96,13 +149,14 @@ private:
     std::vector<std::string_view> columns_;
 };
 
-void append_cell_text(std::string& out, const Cell& cell) {
+// Markdown writes numbers in plain decimals (it is for documents).
+void append_cell_text(std::string& out, const Cell& cell, bool markdown) {
     if (const float* value = std::get_if<float>(&cell)) {
-        out += number_text(*value);
+        out += markdown ? plain_number_text(*value) : number_text(*value);
     } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&cell)) {
         append_integer(out, *whole);
     } else {
-        out += std::get<std::string_view>(cell);
+        append_line_word(out, std::get<std::string_view>(cell), markdown);
     }
 }
 
@@ -126,7 +180,7 @@ public:
         out += '|';
         for (const Cell& cell : row) {
             out += ' ';
-            append_cell_text(out, cell);
+            append_cell_text(out, cell, true);
             out += " |";
         }
         out += '\n';
@@ -159,7 +213,7 @@ public:
     void append_row(std::string& out, std::span<const Cell> row) const override {
         for (std::size_t i = 0; i < row.size(); ++i) {
             const std::size_t start = out.size();
-            append_cell_text(out, row[i]);
+            append_cell_text(out, row[i], false);
             if (i + 1 < row.size()) pad_to(out, start, width(i));
         }
         out += '\n';
@@ -205,7 +259,72 @@ std::unique_ptr<RowFormat> make_row_format(OutputFormat format,
 void append_shortest(std::string& out, float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t letter = text.find('e');
+    std::string_view mantissa = text.substr(0, letter);
+    std::string_view exponent = letter == std::string_view::npos ? "" : text.substr(letter + 1);
+
+    // TARNEK's prompt takes at most eight digits with a point; a ninth
+    // significant digit is written as a whole number times a power of ten.
+    std::string digits;
+    int exponent_value = 0;
+    if (!exponent.empty())
+        std::from_chars(exponent.data() + (exponent.front() == '+' ? 1 : 0),
+                        exponent.data() + exponent.size(), exponent_value);
+    const bool negative = !mantissa.empty() && mantissa.front() == '-';
+    if (negative) mantissa.remove_prefix(1);
+    const std::size_t point = mantissa.find('.');
+    for (const char c : mantissa)
+        if (c != '.' && !(digits.empty() && c == '0')) digits += c;
+    if (point != std::string_view::npos && digits.size() > 8) {
+        exponent_value -= static_cast<int>(mantissa.size() - point - 1);
+        if (negative) out += '-';
+        out += digits;
+        if (exponent_value == 0) return;
+        out += exponent_value > 0 ? "e+" : "e";
+        append_integer(out, exponent_value);
+        return;
+    }
+    out.append(text.substr(0, letter));
+    if (exponent.empty()) return;
+    // The prompt refuses an exponent that begins with 0 ("1e-05").
+    out += 'e';
+    if (exponent.front() == '+' || exponent.front() == '-') {
+        out += exponent.front();
+        exponent.remove_prefix(1);
+    }
+    while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
+    out.append(exponent);
+}
+
+std::string plain_number_text(float value) {
+    const std::string text = number_text(value);
+    const std::size_t letter = text.find_first_of("ED");
+    if (letter == std::string::npos) return text;
+    int exponent = 0;
+    const char* start = text.data() + letter + 1;
+    if (*start == '+') ++start;
+    std::from_chars(start, text.data() + text.size(), exponent);
+    std::string_view mantissa(text.data(), letter);
+    const bool negative = !mantissa.empty() && mantissa.front() == '-';
+    if (negative) mantissa.remove_prefix(1);
+    // The digits d1 d2 ... with the point after the first `point` of them.
+    std::string digits;
+    int point = 0;
+    const std::size_t dot = mantissa.find('.');
+    for (std::size_t k = 0; k < mantissa.size(); ++k)
+        if (mantissa[k] != '.') digits += mantissa[k];
+    point = static_cast<int>(dot == std::string_view::npos ? mantissa.size() : dot) + exponent;
+    std::string result = negative ? "-" : "";
+    if (point <= 0) {
+        result += "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        result += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        result += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                  digits.substr(static_cast<std::size_t>(point));
+    }
+    return result;
 }
 
 std::string number_text(float value) {

@@ -2,7 +2,7 @@
 // objects with the same keys), a markdown table, and aligned text columns.
 // CSV and JSON write each single as the shortest decimal that reads back to
 // the same bits (NaN as NA and null); text and markdown write the window's
-// number text. Nothing here depends on the locale.
+// number text (markdown in plain decimals). Nothing here depends on the locale.
 //
 // A format writes one row at a time into a caller's buffer and keeps no
 // state between rows, so rows can be formatted on several threads at once.
@@ -46,8 +46,15 @@ public:
 std::unique_ptr<RowFormat> make_row_format(OutputFormat format,
                                            std::vector<std::string_view> columns);
 
-// The shortest decimal that reads back to the same single ("0.3", "1e-05").
+// The shortest decimal that reads back to the same single, in a form
+// TARNEK's prompt takes, so that an output can be read in again: "0.3",
+// "1e-5" (no leading zero in the exponent), "123456789e-9" (nine significant
+// digits without a point, since the prompt takes at most eight with one).
 void append_shortest(std::string& out, float value);
+
+// The window's number text written out in plain decimals, for documents:
+// ".06465056" for 6.465056E-02; NAN and the like stay as they are.
+std::string plain_number_text(float value);
 
 // The window's number text without its sign space, for cells and sentences.
 std::string number_text(float value);

@@ -14,19 +14,27 @@ namespace {
 
 class WindowLinesFormat final : public RowFormat {
 public:
-    WindowLinesFormat(bool name_inputs, ColumnSet set)
-        : name_inputs_(name_inputs), set_(set), columns_(estimate_columns(set)) {}
+    WindowLinesFormat(std::span<const std::string_view> columns, bool name_inputs, ColumnSet set)
+        : name_inputs_(name_inputs), set_(set), columns_(columns.begin(), columns.end()) {}
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
-        const std::size_t results = at("power");
+        if (at("error") < row.size() && !word(row, "error").empty()) {
+            out += "Error: ";
+            out += word(row, "error");
+            out += '\n';
+            return;
+        }
         if (name_inputs_) {
-            for (std::size_t i = 0; i < results; ++i) {
+            // The inputs only: columns carried from a file are not shown here.
+            const std::vector<std::string_view> inputs = estimate_columns(set_);
+            for (std::size_t i = 0; inputs[i] != "power"; ++i) {
                 out += i == 0 ? "" : ", ";
-                out += columns_[i];
-                if (const float* value = std::get_if<float>(&row[i]))
+                out += inputs[i];
+                const Cell& cell = row[at(inputs[i])];
+                if (const float* value = std::get_if<float>(&cell))
                     out += format_single(*value);
                 else
-                    out += " " + std::string(std::get<std::string_view>(row[i]));
+                    out += " " + std::string(std::get<std::string_view>(cell));
             }
             out += '\n';
         }
@@ -58,8 +66,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RowFormat> make_window_lines_format(bool name_inputs, ColumnSet set) {
-    return std::make_unique<WindowLinesFormat>(name_inputs, set);
+std::unique_ptr<RowFormat> make_window_lines_format(std::span<const std::string_view> columns,
+                                                    bool name_inputs, ColumnSet set) {
+    return std::make_unique<WindowLinesFormat>(columns, name_inputs, set);
 }
 
 }  // namespace tarnek::planner

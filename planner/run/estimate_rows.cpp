@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "planner/inputs/file_columns.h"
-#include "planner/output/estimate_cells.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
+#include "planner/output/row_layout.h"
 #include "planner/run/exit_status.h"
+#include "planner/run/file_rows.h"
 #include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
 
@@ -21,6 +22,10 @@ constexpr std::size_t model_rows_per_chunk = 2048;
 constexpr std::size_t design_rows_per_chunk = 8;
 constexpr std::size_t bytes_per_row = 128;  // room for a CSV row of ten singles
 
+std::size_t rows_per_chunk(ColumnSet set) {
+    return set == ColumnSet::all ? design_rows_per_chunk : model_rows_per_chunk;
+}
+
 }  // namespace
 
 void write_rows(std::string_view rows, const RowFormat& format, bool& first_written) {
@@ -30,57 +35,77 @@ void write_rows(std::string_view rows, const RowFormat& format, bool& first_writ
     write_out(rows);
 }
 
-Checked<InputRows> file_input_rows(const InputTexts& texts) {
-    Checked<CsvTable> table = read_csv_file(texts.from_file.value_or(""));
-    if (!table.ok()) return table.refusal();
-    Checked<FileColumns> columns = FileColumns::make(table.value(), texts, {});
-    if (!columns.ok()) return columns.refusal();
-
-    struct Source {
-        CsvTable table;
-        FileColumns columns;
-    };
-    auto source = std::make_shared<const Source>(
-        Source{std::move(table.value()), std::move(columns.value())});
-    InputRows rows;
-    rows.count = source->table.rows.size();
-    rows.row = [source](std::size_t i) { return source->columns.inputs(source->table.rows[i]); };
-    return rows;
-}
-
 int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads,
                     ColumnSet set) {
     const bool with_design = set == ColumnSet::all;
     write_out(format.begin());
     bool first_written = false;
-    std::size_t failed = 0;
     Progress progress(rows.count);
     run_in_order(
-        rows.count, with_design ? design_rows_per_chunk : model_rows_per_chunk, threads,
+        rows.count, rows_per_chunk(set), threads,
         [&](std::size_t first, std::size_t last, ChunkText& out) {
             std::vector<Cell> cells;
-            cells.reserve(10);
+            cells.reserve(16);
             out.data.reserve((last - first) * bytes_per_row);
             for (std::size_t i = first; i < last; ++i) {
-                const Checked<PlanPoint> inputs = rows.row(i);
-                if (!inputs.ok()) {
-                    out.messages += "tarnek-plan: " + inputs.message() + "\n";
-                    ++out.failed_rows;
-                    continue;
-                }
+                const PlanPoint point = rows.row(i);
                 cells.clear();
-                const PointResult result = evaluate_point(inputs.value(), with_design);
-                append_estimate_cells(cells, inputs.value(), result, set);
+                const PointResult result = evaluate_point(point, with_design);
+                append_estimate_cells(cells, point, result, set);
                 format.append_row(out.data, cells);
             }
         },
         [&](const ChunkText& chunk, std::size_t rows_done) {
             write_rows(chunk.data, format, first_written);
+            progress.update(rows_done);
+        });
+    write_out(format.end(rows.count));
+    return status_code(ExitStatus::done);
+}
+
+int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads,
+                         ColumnSet set) {
+    Checked<FileSource> source = open_file_source(texts);
+    if (!source.ok()) return refuse(source.refusal());
+    const FileColumns& columns = source.value().columns;
+    const RowLayout layout(estimate_columns(set), columns.header(), columns.carried());
+    const std::unique_ptr<RowFormat> format = make_format(layout.columns());
+    const bool with_design = set == ColumnSet::all;
+
+    write_out(format->begin());
+    bool first_written = false;
+    std::size_t failed = 0;
+    Progress progress(0);
+    const Checked<std::size_t> rows = stream_file_rows(
+        source.value().reader, threads, rows_per_chunk(set),
+        [&](const CsvRow& row, ChunkText& out) {
+            std::vector<Cell> verb_cells;
+            std::vector<Cell> cells;
+            const Checked<PlanPoint> point = columns.inputs(row);
+            if (!point.ok()) {
+                out.messages += "tarnek-plan: " + point.message() + "\n";
+                ++out.failed_rows;
+                layout.assemble(cells, layout.failed_cells(), &row,
+                                row_reason(point.message(), columns.where(row)));
+                format->append_row(out.data, cells);
+                return;
+            }
+            const PointResult result = evaluate_point(point.value(), with_design);
+            append_estimate_cells(verb_cells, point.value(), result, set);
+            layout.assemble(cells, verb_cells, &row, "");
+            format->append_row(out.data, cells);
+        },
+        [&](const ChunkText& chunk, std::size_t rows_done) {
+            write_rows(chunk.data, *format, first_written);
             write_err(chunk.messages);
             failed += chunk.failed_rows;
             progress.update(rows_done);
         });
-    write_out(format.end(rows.count - failed));
+    if (!rows.ok()) {
+        write_err("tarnek-plan: " + rows.message() + "\n");
+        return status_code(ExitStatus::rows_failed);
+    }
+    write_out(format->end(rows.value()));
     return status_code(failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
 }
 

@@ -1,15 +1,19 @@
 // Rows of inputs turned into rows of estimates, written in order in one of
 // the output forms while the work is spread over the worker threads. The
-// power and table verbs use it; a row source may refuse single rows (a bad
-// line of a --from file), which are reported on stderr while the rest go on.
+// power and table verbs use it. A row of a --from file that cannot be
+// computed is reported on stderr and written as a row of NA with its reason
+// in the error column, while the rest go on.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
 
-#include "estimator/model/power_model.h"
 #include "planner/inputs/checked.h"
 #include "planner/inputs/input_texts.h"
+#include "planner/inputs/plan_inputs.h"
 #include "planner/output/estimate_cells.h"
 #include "planner/output/row_format.h"
 
@@ -17,17 +21,23 @@ namespace tarnek::planner {
 
 struct InputRows {
     std::size_t count = 0;
-    // Row i's inputs, or why it has none; called on worker threads.
-    std::function<Checked<PlanPoint>(std::size_t)> row;
+    // Row i's inputs; called on worker threads.
+    std::function<PlanPoint(std::size_t)> row;
 };
-
-// The rows of the --from file; refused when the file or its header is wrong.
-Checked<InputRows> file_input_rows(const InputTexts& texts);
 
 // Writes every row's inputs, estimate and (unless `set` is the model's only)
 // the design's power and the notes; returns the exit status.
 int write_estimates(const InputRows& rows, const RowFormat& format, unsigned threads,
                     ColumnSet set = ColumnSet::all);
+
+// The format for a run's columns.
+using FormatMaker =
+    std::function<std::unique_ptr<RowFormat>(std::span<const std::string_view> columns)>;
+
+// Every row of the --from file, streamed; returns the exit status (2 when the
+// file or its header is refused before anything is written).
+int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads,
+                         ColumnSet set = ColumnSet::all);
 
 // Writes formatted rows to stdout, dropping the format's leading separator
 // before the first row of the output.

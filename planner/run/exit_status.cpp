@@ -9,4 +9,12 @@ int refuse(const Refusal& refusal) {
     return status_code(ExitStatus::usage_error);
 }
 
+int finished_status(int status) {
+    const std::optional<std::string> failure = finish_output();
+    if (!failure) return status;
+    write_err("tarnek-plan: " + *failure + "\n");
+    // A stop by a signal keeps its status (130, 143).
+    return status > 128 ? status : status_code(ExitStatus::rows_failed);
+}
+
 }  // namespace tarnek::planner

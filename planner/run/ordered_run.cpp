@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "planner/output/program_output.h"
 #include "platform/standard_streams.h"
 
 namespace tarnek::planner {
@@ -26,6 +27,7 @@ struct ChunkQueue {
     std::vector<std::optional<ChunkText>> slots;
     std::size_t next_chunk = 0;
     std::size_t written = 0;
+    bool stopped = false;  // the output failed: no more chunks are claimed
 };
 
 }  // namespace
@@ -51,6 +53,7 @@ void run_in_order(std::size_t row_count, std::size_t chunk_rows, unsigned thread
             const auto [first, last] = rows_of(c);
             produce(first, last, text);
             consume(text, last);
+            if (output_failed()) return;
         }
         return;
     }
@@ -65,10 +68,10 @@ void run_in_order(std::size_t row_count, std::size_t chunk_rows, unsigned thread
             {
                 std::unique_lock guard(queue.lock);
                 queue.room.wait(guard, [&] {
-                    return queue.next_chunk >= chunk_count ||
+                    return queue.stopped || queue.next_chunk >= chunk_count ||
                            queue.next_chunk < queue.written + queue.slots.size();
                 });
-                if (queue.next_chunk >= chunk_count) return;
+                if (queue.stopped || queue.next_chunk >= chunk_count) return;
                 chunk = queue.next_chunk++;
             }
             ChunkText text;
@@ -98,6 +101,13 @@ void run_in_order(std::size_t row_count, std::size_t chunk_rows, unsigned thread
         }
         queue.room.notify_all();
         consume(text, rows_of(c).second);
+        if (output_failed()) {
+            // The rows claimed already are finished and dropped.
+            std::lock_guard guard(queue.lock);
+            queue.stopped = true;
+            queue.room.notify_all();
+            return;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // cut into chunks; workers take the next chunk and format it into its own
 // text; the calling thread writes the chunks strictly in order. At most a few
 // chunks per worker wait to be written, so memory stays small however many
-// rows there are.
+// rows there are. Once a write to standard output has failed no further
+// chunk is made or taken.
 #pragma once
 
 #include <cstddef>

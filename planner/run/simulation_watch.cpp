@@ -8,22 +8,37 @@
 namespace tarnek::planner {
 namespace {
 
-// The process-wide stop request of a simulation. Written only by the SIGINT
-// handler, read by the simulation's workers and the main thread; relaxed
-// both ways, since it only asks the workers to stop and carries no data.
+// The process-wide stop request of a simulation and the signal that made it.
+// Written only by the handler, read by the simulation's workers and the main
+// thread; relaxed both ways, since they only ask the workers to stop and
+// carry no data.
 std::atomic<bool> stop_requested{false};
+std::atomic<int> stop_signal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free int");
 
-extern "C" void on_interrupt(int) {
+extern "C" void on_interrupt(int signal) {
+    stop_signal.store(signal, std::memory_order_relaxed);
     stop_requested.store(true, std::memory_order_relaxed);
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 }  // namespace
 
-void catch_interrupt() { std::signal(SIGINT, on_interrupt); }
+void catch_interrupt() {
+    std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
+}
 
 bool interrupt_requested() { return stop_requested.load(std::memory_order_relaxed); }
+
+std::string_view stop_reason() {
+    return stop_signal.load(std::memory_order_relaxed) == SIGTERM ? "stopped by SIGTERM"
+                                                                  : "stopped by Ctrl+C";
+}
+
+int stop_status() { return 128 + stop_signal.load(std::memory_order_relaxed); }
 
 SimulationWatch::SimulationWatch(std::size_t rows, std::uint64_t replications_per_row)
     : rows_(rows), replications_(replications_per_row) {}
@@ -33,6 +48,8 @@ void SimulationWatch::show(std::size_t row, std::uint64_t done) {
         std::to_string(done) + " of " + std::to_string(replications_) + " replications";
     if (rows_ > 1)
         text = "row " + std::to_string(row + 1) + " of " + std::to_string(rows_) + ", " + text;
+    else if (rows_ == 0)  // rows of a file, not counted before
+        text = "row " + std::to_string(row + 1) + ", " + text;
     line_.show(text);
 }
 
