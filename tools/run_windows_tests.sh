@@ -91,10 +91,11 @@ run_window_tests() {
 }
 
 # tarnek-plan.exe and tarnek-term.exe end to end: every verb of the planner
-# prints what the Linux build's tarnek-plan prints (the power's first line is
-# the worked example's), its curve is written as PNG, SVG and PDF, and
-# tarnek-term.exe's line mode runs the worked example through a pipe. They are
-# console programs and need no display.
+# prints what the Linux build's tarnek-plan prints, to the last digit (also
+# the design's Welch test, each output format and rows read from a CSV file;
+# the power's first line is the worked example's), its curve is written as
+# PNG, SVG and PDF, and tarnek-term.exe's line mode runs the worked example
+# through a pipe. They are console programs and need no display.
 run_console_programs() {
     local started=$SECONDS failed=0
     local build_log=$build/test-logs/tarnek-plan-build.log
@@ -116,6 +117,9 @@ run_console_programs() {
         "n ${inputs[*]} --target .8"
         "table ${inputs[*]} --n1 20:100:40 --n2 60 --format csv"
         "simulate ${inputs[*]} --n1 60 --n2 60 --reps 2000 --seed 7 --threads 2"
+        "power ${inputs[*]} --n1 60 --n2 60 --test welch --sdy1 2 --format json"
+        "table --r1 .3 --r2 .1:.3:.1 --rxz .2 --n1 60 --n2 60 --format markdown"
+        "n --r1 .3 --r2 .5 --rxz 0 --target .8 --test welch --sided 1"
     )
     local run linux windows
     for run in "${runs[@]}"; do
@@ -129,6 +133,18 @@ run_console_programs() {
             failed=1
         fi
     done
+    # Rows from standard input as a Windows editor saves them: CRLF line
+    # ends, a quoted field with a comma, carried along, an &H integer.
+    local rows=$build/test-logs/rows.csv
+    printf 'r1,r2,n1,label\r\n.3,.1,60,"a, b"\r\n.5,.1,&H1E,c\r\n' >"$rows"
+    local from=(power --from - --rxz .2 --n2 60 --format csv)
+    linux=$("$linux_build/tarnek-plan" "${from[@]}" <"$rows" 2>/dev/null || true)
+    windows=$(on_windows "$build/tarnek-plan.exe" "${from[@]}" <"$rows" || true)
+    if [[ $windows != "$linux" ]]; then
+        log "tarnek-plan.exe ${from[*]} differs from Linux:"
+        diff <(printf '%s\n' "$linux") <(printf '%s\n' "$windows") || true
+        failed=1
+    fi
     windows=$(on_windows "$build/tarnek-plan.exe" power "${inputs[@]}" --n1 60 --n2 60)
     [[ ${windows%%$'\n'*} == "$result" ]] || { log "tarnek-plan.exe power: not the worked example"; failed=1; }
     local pictures=$build/test-logs/curve type
@@ -152,7 +168,7 @@ run_console_programs() {
         log "end-to-end runs of tarnek-plan.exe and tarnek-term.exe: failed ($((SECONDS - started)) s)"
         return 1
     fi
-    log "end-to-end runs of tarnek-plan.exe (${#runs[@]} verbs like Linux, curve as PNG, SVG, PDF) and tarnek-term.exe: passed ($((SECONDS - started)) s)"
+    log "end-to-end runs of tarnek-plan.exe ($((${#runs[@]} + 1)) runs of its verbs like Linux, curve as PNG, SVG, PDF) and tarnek-term.exe: passed ($((SECONDS - started)) s)"
 }
 
 # The Windows path of a file of this machine (Wine's drive Z: is /).
