@@ -49,7 +49,7 @@ prepare_prefix() {
 }
 
 run_unit_tests() {
-    local failed=() count=0
+    local failures=() count=0
     local started=$SECONDS
     local logs=$build/test-logs
     mkdir -p "$logs"
@@ -58,17 +58,18 @@ run_unit_tests() {
     for test in "$build"/tests/*_test.exe; do
         [[ -f $test ]] || continue
         count=$((count + 1))
-        local log_file=$logs/$(basename "$test" .exe).log
+        local log_file
+        log_file=$logs/$(basename "$test" .exe).log
         if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
-            failed+=("$(basename "$test")")
+            failures+=("$(basename "$test")")
             cat "$log_file"
         fi
     done
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w
-    log "unit tests under Wine: $count programs, ${#failed[@]} failed ($((SECONDS - started)) s)"
+    log "unit tests under Wine: $count programs, ${#failures[@]} failed ($((SECONDS - started)) s)"
     ((count > 0)) || { log "no test programs in $build/tests"; return 1; }
-    ((${#failed[@]} == 0)) || { log "failed: ${failed[*]}"; return 1; }
+    ((${#failures[@]} == 0)) || { log "failed: ${failures[*]}"; return 1; }
 }
 
 run_window_tests() {
