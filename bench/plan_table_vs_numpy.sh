@@ -2,7 +2,9 @@
 # The planner's speed beside NumPy: `tarnek-plan table` of 1,000,000 rows as
 # CSV to /dev/null on 2 cores, against the same model as vectorised NumPy in
 # float32 on the same grid (bench/plan_table_numpy.py), best of three runs
-# each; then `tarnek-plan n` over a 1000-row --from file.
+# each; then `tarnek-plan n` over a 1000-row --from file. Both with
+# --model-only: the model's columns, as NumPy computes them (the design's
+# power takes about a millisecond a row).
 #   bench/plan_table_vs_numpy.sh [path/to/tarnek-plan]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -21,7 +23,7 @@ options=(--r1 --r2 --rxz --n1 --n2 --sd-sample --sd-population)
 lists=(.05,.1,.15,.2,.25,.3,.35,.4,.45,.5 .1,.15,.2,.25,.3,.35,.4,.45,.5,.55
        0,.05,.1,.15,.2,.25,.3,.35,.4,.45 20,40,60,80,100,120,140,160,180,200
        20,40,60,80,100,120,140,160,180,200 .55,.6,.65,.7,.75,.8,.85,.9,.95,1 1)
-table_args=(table --format csv)
+table_args=(table --format csv --model-only)
 for i in "${!options[@]}"; do table_args+=("${options[$i]}" "${ranges[$i]}"); done
 
 seconds() { local start=$EPOCHREALTIME; "$@" >/dev/null; awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'; }
@@ -43,7 +45,7 @@ echo "NumPy float32, model only, no CSV:             ${numpy_model_time} s"
 
 # Digits: on a 10^4-row part of the grid, how many of NumPy's rows differ.
 small_options=(--r1 .05:.5:.05 --r2 .1:.55:.05 --rxz 0:.45:.05 --n1 20:200:20 --n2 60 --sd-sample .8 --sd-population 1)
-"$plan" table --format csv "${small_options[@]}" |
+"$plan" table --format csv --model-only "${small_options[@]}" |
   "$python" bench/plan_table_numpy.py --compare "${lists[0]}" "${lists[1]}" "${lists[2]}" "${lists[3]}" 60 .8 1
 
 # n over a 1000-row --from file.
@@ -58,6 +60,6 @@ with open(sys.argv[1], "w") as f:
         r2 = r1 + 0.1 + (i % 5) / 20
         f.write(f"{r1:g},{r2:g},{(i % 3) / 10:g},{1 - (i % 4) / 10:g},{0.7 + (i % 3) / 10:g},{'lower' if i % 2 else 'estimate'}\n")
 PY
-n_time=$(best_of_three "${cores[@]}" "$plan" n --from "$folder/plans.csv" --format csv)
-unreached=$("$plan" n --from "$folder/plans.csv" --format csv 2>&1 >/dev/null | wc -l)
+n_time=$(best_of_three "${cores[@]}" "$plan" n --from "$folder/plans.csv" --format csv --model-only)
+unreached=$("$plan" n --from "$folder/plans.csv" --format csv --model-only 2>&1 >/dev/null | grep -c "not reached" || true)
 echo "tarnek-plan n over a 1000-row --from file, 2 cores: ${n_time} s (${unreached} rows not reached up to N = 100000)"

@@ -13,6 +13,7 @@
 #include "platform/terminal_io.h"
 #include "terminal/entry_line.h"
 #include "terminal/page_text.h"
+#include "terminal/standard_output.h"
 #include "terminal/text_lines.h"
 #include "terminal/thread_failure.h"
 
@@ -36,12 +37,14 @@ LineModeState& line_mode() {
     return *state;
 }
 
-void write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-void ask(std::string_view question) {
-    write_out(question);
-    std::fflush(stdout);
+// Each write goes out at once and is checked, so that nothing is lost
+// silently and the lines keep their order with standard error's messages.
+void write_out(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    flush_standard_output();
 }
+
+void ask(std::string_view question) { write_out(question); }
 
 [[noreturn]] void end_of_input() {
     write_out("\n");  // ends the question's line
@@ -133,7 +136,6 @@ public:
         } else {
             write_out("\n");
         }
-        std::fflush(stdout);
         platform::end_process(exit_status::done);
     }
 };
@@ -145,7 +147,6 @@ platform::MessageAnswer line_message_box(const platform::MessageBoxRequest& requ
     std::vector<std::string> lines = text_lines(request.text);
     if (request.buttons == platform::MessageButtons::ok) {
         for (const std::string& line : lines) write_out(line + "\n");
-        std::fflush(stdout);
         return platform::MessageAnswer::ok;
     }
     const std::string question = lines.back() + " (y/n) ";

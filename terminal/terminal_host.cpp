@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "platform/process.h"
@@ -10,6 +11,7 @@
 #include "terminal/exit_status.h"
 #include "terminal/line_mode.h"
 #include "terminal/screen_mode.h"
+#include "terminal/standard_output.h"
 
 namespace tarnek {
 
@@ -48,7 +50,14 @@ Mode mode_from(int argc, char** argv) {
         }
         platform::end_process(exit_status::input_error);
     } catch (const CLI::ParseError& error) {
-        const int code = options.exit(error);
+        // Written here rather than by CLI11, whose flush would hide the
+        // reason a failed write gives.
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = options.exit(error, out, err);
+        std::fputs(err.str().c_str(), stderr);
+        std::fputs(out.str().c_str(), stdout);
+        flush_standard_output();
         platform::end_process(code == 0 ? exit_status::done : exit_status::input_error);
     }
     if (plain || !platform::stdin_is_terminal() || !platform::stdout_is_terminal()) {

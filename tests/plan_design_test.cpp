@@ -4,25 +4,22 @@
 // where the design is undefined.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "estimator/guarded_power_model.h"
-#include "tests/support/program_run.h"
+#include "tests/support/plan_run.h"
 
 namespace tarnek {
 namespace {
 
 using testing::output_lines;
+using testing::plan;
 using testing::ProgramRun;
-using testing::run_program;
 using testing::TemporaryFolder;
-
-ProgramRun plan(const std::vector<std::string>& arguments) {
-    return run_program(TARNEK_PLAN_EXECUTABLE, arguments);
-}
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> cells;
@@ -291,6 +288,78 @@ TEST(PlanDesignTest, UndefinedDesignsAreNaWithTheirReasonAndSimulateRefusesThem)
     for (std::size_t i = 1; i < notes.size(); ++i)
         refusals += "tarnek-plan: " + file + ":" + std::to_string(i + 2) + ": " + notes[i] + "\n";
     EXPECT_EQ(simulated.err, refusals);
+}
+
+}  // namespace
+}  // namespace tarnek
+
+namespace tarnek {
+namespace {
+
+// --format report: one paragraph with the design, the test, the planned N,
+// its power by the design, the model beside it and the version, in plain
+// decimals (the model's interval starts at 6.465056E-02 in the window's text).
+TEST(PlanDesignTest, ReportIsAMethodsParagraphInPlainDecimals) {
+    const std::vector<std::string> inputs{"--r1", ".3", "--r2", ".1", "--rxz", ".2"};
+    std::vector<std::string> power{"power", "--n1", "60", "--n2", "60", "--format", "report"};
+    power.insert(power.end(), inputs.begin(), inputs.end());
+    std::vector<std::string> n{"n", "--target", ".5", "--format", "report"};
+    n.insert(n.end(), inputs.begin(), inputs.end());
+    std::vector<std::string> simulate{"simulate", "--n1",   "60",   "--n2",     "60",    "--seed",
+                                      "4",        "--reps", "2000", "--format", "report"};
+    simulate.insert(simulate.end(), inputs.begin(), inputs.end());
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {power,
+         {"n1 = 60 and n2 = 60", "(N = 120)", "two-sided, at alpha = .05",
+          "exact power of the test for this design is .1949",
+          "estimates the power at .1809 (95% interval .0647 to .3392)"}},
+        {n,
+         {"smallest total N at which the exact power of this test reaches .5",
+          "group 1's share .5"}},
+        {simulate, {"2000 replications (seed 4)", "95% Wilson interval"}},
+    };
+    for (const auto& [arguments, phrases] : cases) {
+        const ProgramRun run = plan(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        SCOPED_TRACE(run.out);
+        EXPECT_EQ(output_lines(run.out).size(), 1u);
+        for (const std::string& phrase : phrases)
+            EXPECT_NE(run.out.find(phrase), std::string::npos) << phrase;
+        EXPECT_NE(run.out.find(std::string("Computed with TARNEK ") + TARNEK_VERSION),
+                  std::string::npos);
+        for (std::size_t e = run.out.find_first_of("Ee"); e != std::string::npos;
+             e = run.out.find_first_of("Ee", e + 1))
+            EXPECT_FALSE(e > 0 && std::isdigit(static_cast<unsigned char>(run.out[e - 1])) &&
+                         e + 1 < run.out.size() && (run.out[e + 1] == '-' || run.out[e + 1] == '+'))
+                << "E-notation at " << e;
+    }
+}
+
+// The report of a file's rows: a paragraph per row that was computed, read by
+// its column names whatever the file carries before the inputs; a row that
+// failed is told on stderr only.
+TEST(PlanDesignTest, ReportOfAFileIsAParagraphPerComputedRow) {
+    const TemporaryFolder folder;
+    const std::string file =
+        folder.write("studies.csv", "study,r1,r2,rxz,n1,n2\nA,.3,.1,.2,60,60\nB,1.5,.1,.2,60,60\n");
+    const ProgramRun run = plan({"power", "--from", file, "--format", "report"});
+    EXPECT_EQ(run.status, 1);
+    SCOPED_TRACE(run.out);
+    ASSERT_EQ(output_lines(run.out).size(), 1u);
+    EXPECT_NE(run.out.find("n1 = 60 and n2 = 60"), std::string::npos);
+    EXPECT_NE(run.out.find("exact power of the test for this design is .1949"), std::string::npos);
+    EXPECT_NE(run.err.find(file + ":3: "), std::string::npos) << run.err;
+
+    const std::string targets =
+        folder.write("targets.csv", "r1,r2,rxz,target\n.3,.5,0,.8\n2,.4,.1,.5\n.2,.4,.1,.5\n");
+    const ProgramRun n = plan({"n", "--from", targets, "--format", "report"});
+    EXPECT_EQ(n.status, 1);
+    const std::vector<std::string> lines = output_lines(n.out);
+    ASSERT_EQ(lines.size(), 3u) << n.out;
+    EXPECT_EQ(lines[0].rfind("Power analysis.", 0), 0u);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].rfind("Power analysis.", 0), 0u);
+    EXPECT_NE(n.err.find(targets + ":3: "), std::string::npos) << n.err;
 }
 
 }  // namespace

@@ -111,19 +111,53 @@ TEST(PlanPowerTest, RefusalsNameTheOptionAndTheTextWithStatus2) {
     }
 }
 
-TEST(PlanPowerTest, UsageErrorsGiveStatus2AndHelpAndVersionGive0) {
-    EXPECT_EQ(plan({}).status, 2);
+// A refused command line names its culprit and where to look, with status 2.
+TEST(PlanPowerTest, UsageErrorsNameTheCulpritWithStatus2) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string first_line;
+    };
+    const std::vector<Case> cases = {
+        {{}, "a verb is needed: power, n, table, curve or simulate"},
+        {{"--bogus"},
+         "unknown option --bogus (a verb comes first: power, n, table, curve or simulate)"},
+        {{"power", "--r7", "1"}, "unknown option --r7 for power"},
+        {{"n", "--n1", "50"}, "--n1 is not an option of n (power, table and simulate take it)"},
+        {{"curve", "--r1", "-.3", "--from=x.csv"},
+         "--from is not an option of curve (power, n, table and simulate take it)"},
+        {{"power", "--r1", ".3", "extra"},
+         "unexpected argument \"extra\" (options are --NAME VALUE)"},
+        {{"n", "--target", ".8,.9", "--r1", ".3", "--r2", ".5", "--rxz", "0"},
+         "--target \".8,.9\": a list: use table (or --from)"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = plan(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.first_line;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tarnek-plan: " + c.first_line);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_NE(plan({"n", "--n1", "50"}).err.find("\nRun 'tarnek-plan n --help' for the options.\n"),
+              std::string::npos);
+}
+
+TEST(PlanPowerTest, HelpAndVersionGive0) {
     EXPECT_EQ(plan({"guess"}).status, 2);
-    EXPECT_EQ(plan({"power", "--r7", "1"}).status, 2);
 
     const ProgramRun version = plan({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tarnek-plan ", 0), 0u) << version.out;
-    for (const std::string verb : {"power", "n", "table", "curve"}) {
+    for (const std::string verb : {"power", "n", "table", "curve", "simulate", "--help"}) {
         const ProgramRun help = plan({verb, "--help"});
         EXPECT_EQ(help.status, 0) << verb;
-        EXPECT_NE(help.out.find("Example:\n  tarnek-plan " + verb), std::string::npos) << verb;
+        if (verb != "--help") {
+            EXPECT_NE(help.out.find("Example:\n  tarnek-plan " + verb), std::string::npos) << verb;
+        }
+        // Not a terminal: wrapped at 80 columns.
+        for (const std::string& line : testing::output_lines(help.out))
+            EXPECT_LE(line.size(), 80u) << verb << ": " << line;
     }
+    // The help points to the one description of the design.
+    EXPECT_NE(plan({"--help"}).out.find("README.md, section \"The design\""), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/run_control.h"
+#include "design/design_power.h"
 #include "estimator/guarded_power_model.h"
 #include "tests/support/program_run.h"
 
@@ -143,6 +144,98 @@ TEST(SampleSizeTest, NotesTheFirstFallOnTheWay) {
     }
     EXPECT_EQ(answer.fall_count, falls);
     EXPECT_EQ(answer.largest_fall, largest);
+}
+
+// The design's power at every total from the smallest upwards, through the
+// design library itself, its groups split here in integers.
+struct DesignScan {
+    std::optional<std::int64_t> n;
+    // Totals above power .2 whose power is below the total's before. Nearer
+    // alpha, with unequal error variances or the Welch test at groups of a
+    // few cases, the test's size can outweigh the gain of a case.
+    int falls = 0;
+};
+
+DesignScan scan_design(design::Design design, Share share, float target, std::int64_t max_n) {
+    DesignScan scan;
+    std::optional<float> last;
+    for (std::int64_t n = 5; n <= max_n; ++n) {
+        const std::int64_t n1 =
+            (2 * share.numerator * n + share.denominator) / (2 * share.denominator);
+        if (n1 < 2 || n - n1 < 2) continue;
+        design.n1 = static_cast<double>(n1);
+        design.n2 = static_cast<double>(n - n1);
+        const design::DesignSolution solution = design::solve_design(design);
+        if (!solution.solved) continue;
+        const auto power = static_cast<float>(design::design_power(*solution.solved));
+        if (last && power < *last && power > 0.2f) ++scan.falls;
+        last = power;
+        if (power >= target) {
+            scan.n = n;
+            return scan;
+        }
+    }
+    return scan;
+}
+
+TEST(SampleSizeTest, ByTheDesignAgreesWithAScanOfTheDesignPower) {
+    struct Case {
+        PlanPoint point;
+        Share share;
+        ExactDecimal share_text;
+        float target;
+    };
+    std::vector<Case> cases(4);
+    cases[0] = {point_of({0.3f, 0.5f, 0.0f, 0, 0, 1.0f, 1.0f}), {1, 2}, {5, -1}, 0.8f};
+    cases[1] = {point_of({0.1f, 0.5f, 0.2f, 0, 0, 0.8f, 1.0f}), {3, 10}, {3, -1}, 0.9f};
+    cases[1].point.alpha = 0.01f;
+    cases[1].point.sided = 1.0f;
+    cases[2] = {point_of({0.2f, 0.6f, -0.3f, 0, 0, 1.0f, 1.0f}), {13, 20}, {65, -2}, 0.7f};
+    cases[2].point.sdy2 = 1.5f;
+    cases[2].point.test = 1.0f;  // welch
+    // Error variances .1875 and .91: the pooled test's size zig-zags with the
+    // odd totals' extra case in group 1, and so does the power at every N;
+    // bisection alone answers 941 here, where N = 939 reaches .27 already.
+    cases[3] = {point_of({0.5f, 0.3f, 0.0f, 0, 0, 1.0f, 1.0f}), {1, 2}, {5, -1}, 0.27f};
+    cases[3].point.sided = 1.0f;
+    cases[3].point.sdy1 = 0.5f;
+    // The same with the share .3 and a target near alpha.
+    cases.push_back(cases[3]);
+    cases[4].share = {3, 10};
+    cases[4].share_text = {3, -1};
+    cases[4].target = 0.12f;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        const std::int64_t max_n = 3000;
+        const PlanPoint& p = c.point;
+        design::Design design;
+        design.r1 = p.r_xy_group1;
+        design.r2 = p.r_xy_group2;
+        design.rxz = p.r_xz;
+        design.sd_sample = p.sd_x_sample;
+        design.sd_population = p.sd_x_population;
+        design.alpha = p.alpha;
+        design.sided = static_cast<int>(p.sided);
+        design.sdy1 = p.sdy1;
+        design.sdy2 = p.sdy2;
+        design.test = p.test == 1.0f ? design::TestKind::welch : design::TestKind::pooled;
+        const DesignScan scan = scan_design(design, c.share, c.target, max_n);
+        if (i < 3) {
+            EXPECT_EQ(scan.falls, 0);  // the design's power rises with N
+        } else if (i == 3) {
+            EXPECT_GT(scan.falls, 0);
+        }
+        const Checked<SampleSizeAnswer> answer =
+            find_sample_size({c.point, c.share_text, c.target, TargetBound::design, max_n});
+        ASSERT_TRUE(answer.ok()) << answer.message();
+        ASSERT_EQ(answer.value().reached.has_value(), scan.n.has_value());
+        if (!scan.n) continue;
+        EXPECT_EQ(answer.value().reached->n, *scan.n);
+        ASSERT_TRUE(answer.value().previous.has_value());
+        EXPECT_EQ(answer.value().previous->n, *scan.n - 1);
+        EXPECT_LT(answer.value().previous->design_power, c.target);
+    }
 }
 
 TEST(SampleSizeTest, ProgramReportsAnUnreachableTargetWithStatus3) {

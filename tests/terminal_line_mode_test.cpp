@@ -33,15 +33,21 @@ std::string read_file(const fs::path& path) {
 
 // Feeds `input` through a pipe, as `printf ... | tarnek-term` would; the
 // process is given 60 s before `timeout` ends it (a hang, not a pace).
-LineRun run_line_mode(const std::string& input, const std::string& options = "--plain") {
+// Standard output goes to `output` (the run's own file unless a device such
+// as /dev/full), with files limited to `blocks` of 512 bytes (0: no limit;
+// SIGXFSZ ignored, as a program meeting a full disk sees only the failed
+// write).
+LineRun run_line_mode(const std::string& input, const std::string& options = "--plain",
+                      const std::string& output = "out", int blocks = 0) {
     static int runs = 0;
     const fs::path folder = fs::temp_directory_path() / ("tarnek-line-" + std::to_string(getpid()) +
                                                          "-" + std::to_string(runs++));
     fs::create_directories(folder);
     std::ofstream(folder / "in", std::ios::binary) << input;
-    const std::string command = "cd '" + folder.string() + "' && cat in | timeout 60 " +
-                                TARNEK_TERM_EXECUTABLE + " " + options +
-                                " >out 2>err; echo $? >status";
+    const std::string limit = blocks == 0 ? "" : "ulimit -f " + std::to_string(blocks) + "; ";
+    const std::string command = "cd '" + folder.string() + "' && cat in | (trap '' XFSZ; " + limit +
+                                "timeout 60 " + TARNEK_TERM_EXECUTABLE + " " + options + " >" +
+                                output + " 2>err; echo $? >status)";
     LineRun run;
     if (std::system(command.c_str()) == 0) {
         run.out = read_file(folder / "out");
@@ -240,6 +246,35 @@ TEST(TerminalCommandLine, EachCommandLineEndsWithItsStatusAndSaysWhy) {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << c.options << ": " << run.err;
         }
         EXPECT_NE(run.out.find(c.out), std::string::npos) << c.options;
+    }
+}
+
+// Output that cannot be written ends the run with status 1 and the reason;
+// what could be written is the transcript's beginning, cut nowhere else.
+TEST(TerminalCommandLine, OutputThatCannotBeWrittenEndsWithStatusOneAndTheReason) {
+    const std::string full = "tarnek-term: standard output: No space left on device\n";
+    struct Case {
+        std::string options;
+        std::string output;
+        int blocks;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"--plain", "/dev/full", 0, full},
+        {"--help", "/dev/full", 0, full},
+        {"--version", "/dev/full", 0, full},
+        {"--plain", "out", 1, "tarnek-term: standard output: File too large\n"},
+    };
+    const std::string transcript =
+        opening + prompts_answered(worked_answers) + results(worked_power, worked_interval) + "\n";
+    for (const Case& c : cases) {
+        const LineRun run =
+            run_line_mode(input_of(worked_answers, "\n"), c.options, c.output, c.blocks);
+        EXPECT_EQ(run.status, 1) << c.options << " > " << c.output;
+        EXPECT_EQ(run.err, c.err) << c.options << " > " << c.output;
+        if (c.blocks != 0) {
+            EXPECT_EQ(run.out, transcript.substr(0, 512 * c.blocks));
+        }
     }
 }
 

@@ -100,6 +100,7 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
         if (!share.ok()) return share.refusal();
         question.share1 = share.value();
         question.max_n = static_cast<std::int64_t>(columns.max_n[row]);
+        question.with_design = false;  // the model's columns alone
     }
     constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
     PlanResult result{ResultTable(planner::sample_size_columns(set))};

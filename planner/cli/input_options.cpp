@@ -44,8 +44,11 @@ void add_from_option(CLI::App& verb, InputTexts& texts) {
     if (CLI::Option* totals = verb.get_option_no_throw("--n")) from->excludes(totals);
 }
 
-void add_format_option(CLI::App& verb, InputOptions& options) {
-    verb.add_option("--format", options.format, "output: text, csv, json or markdown")
+void add_format_option(CLI::App& verb, InputOptions& options, bool report) {
+    verb.add_option("--format", options.format,
+                    report ? "output: text, csv, json, markdown or report (a methods paragraph "
+                             "for a preregistration or proposal, plain text)"
+                           : "output: text, csv, json or markdown")
         ->type_name("FORMAT")
         ->capture_default_str();
 }
@@ -59,7 +62,7 @@ void add_threads_option(CLI::App& verb, InputOptions& options) {
 void add_model_only_option(CLI::App& verb, InputOptions& options) {
     verb.add_flag("--model-only", options.model_only,
                   "write the model's columns alone (the seven inputs, power, lower, upper), "
-                  "without alpha, sided, design_power and the notes; fast for large tables");
+                  "as before the design was reported; fast for large tables");
 }
 
 }  // namespace tarnek::planner

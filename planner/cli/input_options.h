@@ -35,7 +35,8 @@ void add_group_axis_options(CLI::App& verb, GroupAxisTexts& groups);
 // A verb's --n is a grid of the command line, so --from excludes it.
 void add_from_option(CLI::App& verb, InputTexts& texts);
 
-void add_format_option(CLI::App& verb, InputOptions& options);
+// `report`: the verb also writes --format report, a methods paragraph.
+void add_format_option(CLI::App& verb, InputOptions& options, bool report = false);
 void add_threads_option(CLI::App& verb, InputOptions& options);
 
 // --model-only: the model's columns alone, without the design's power.

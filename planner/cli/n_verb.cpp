@@ -1,6 +1,7 @@
 // tarnek-plan n: the smallest total N that reaches a target power, for one
 // set of inputs or for each row of a --from file.
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "planner/inputs/file_columns.h"
 #include "planner/inputs/plan_settings.h"
 #include "planner/output/estimate_cells.h"
+#include "planner/output/methods_report.h"
 #include "planner/output/point_result.h"
 #include "planner/output/program_output.h"
 #include "planner/output/progress.h"
@@ -72,15 +74,17 @@ Checked<SampleSizeQuestion> make_question(const NOptions& options, const PlanPoi
     question.by = by.value();
     question.share1 = share.value();
     question.max_n = max_n.value();
+    question.with_design = !options.inputs.model_only;
     return question;
 }
 
 std::string sized_line(const SampleSizeQuestion& question, const SizedEstimate& sized) {
+    std::string text =
+        "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
+        ", n2 = " + std::to_string(sized.groups.n2) + "):\n" + result_lines_text(sized.estimate);
+    if (!question.with_design && question.by != TargetBound::design) return text;
     const PointResult result = result_at(question, sized);
-    return "At N = " + std::to_string(sized.n) + " (n1 = " + std::to_string(sized.groups.n1) +
-           ", n2 = " + std::to_string(sized.groups.n2) + "):\n" +
-           result_lines_text(sized.estimate) +
-           design_power_line(question.inputs, result.design_power, result.design_note) +
+    return text + design_power_line(question.inputs, result.design_power, result.design_note) +
            size_warning_line(question.inputs, result.size) + model_note_line(result.model_note);
 }
 
@@ -161,8 +165,9 @@ struct NRowResult {
 // of the inputs for rows of a file), else the layout's cells.
 class NOutput {
 public:
-    NOutput(OutputFormat format, ColumnSet set, RowLayout layout)
+    NOutput(OutputFormat format, ColumnSet set, RowLayout layout, bool report)
         : text_(format == OutputFormat::text),
+          report_(report),
           set_(set),
           layout_(std::move(layout)),
           rows_(make_row_format(format, layout_.columns())) {}
@@ -174,7 +179,9 @@ public:
         if (!text_) write_out(rows_->end(rows));
     }
     void write(const ChunkText& chunk) {
-        write_rows(chunk.data, *rows_, first_written_);
+        std::string_view data = chunk.data;
+        if (report_ && !first_written_ && !data.empty()) data.remove_prefix(1);
+        write_rows(data, *rows_, first_written_);
         write_err(chunk.messages);
     }
 
@@ -190,6 +197,17 @@ public:
         } else if (const std::string warning = flagged_warning(*answer.reached, reached);
                    !warning.empty()) {
             out.messages += "tarnek-plan: " + where + warning;
+        }
+        if (report_) {
+            if (!answer.reached) return;
+            const SampleSizeQuestion& q = result.question;
+            out.data += "\n";  // a blank line between paragraphs, dropped before the first
+            out.data += methods_report(
+                with_groups(q.inputs, answer.reached->groups), reached,
+                PlannedN{q.target, bound_name(q.by),
+                         plain_decimal(static_cast<float>(q.share1.coefficient) *
+                                       std::pow(10.0f, static_cast<float>(q.share1.exponent)))});
+            return;
         }
         if (text_) {
             if (row != nullptr) out.data += inputs_line(result.question.inputs);
@@ -209,6 +227,7 @@ public:
                        const std::string& message) const {
         out.messages += "tarnek-plan: " + message + "\n";
         ++out.failed_rows;
+        if (report_) return;  // no paragraph; the message says why
         if (text_) {
             out.data += "Error: " + message + "\n";
             return;
@@ -220,6 +239,7 @@ public:
 
 private:
     bool text_;
+    bool report_;
     ColumnSet set_;
     RowLayout layout_;
     std::unique_ptr<RowFormat> rows_;
@@ -238,7 +258,7 @@ int tally_status(const NTally& tally) {
     return status_code(ExitStatus::done);
 }
 
-int answer_command_line(const NOptions& options, OutputFormat format) {
+int answer_command_line(const NOptions& options, OutputFormat format, bool report) {
     const Checked<PlanPoint> inputs = single_inputs(options.inputs.texts, group_inputs);
     if (!inputs.ok()) return refuse(inputs.refusal());
     const Checked<SampleSizeQuestion> question =
@@ -248,7 +268,7 @@ int answer_command_line(const NOptions& options, OutputFormat format) {
     const Checked<SampleSizeAnswer> answer = find_sample_size(question.value());
     if (!answer.ok()) return refuse(answer.refusal());
     const ColumnSet set = options.inputs.columns();
-    NOutput output(format, set, RowLayout(sample_size_columns(set)));
+    NOutput output(format, set, RowLayout(sample_size_columns(set)), report);
     output.begin();
     ChunkText out;
     output.append(out, {question.value(), answer.value()}, nullptr, "");
@@ -289,7 +309,7 @@ void answer_row(const NOptions& options, const FileColumns& file, const CsvRow& 
     output.append(out, {question.value(), answer.value()}, &row, where);
 }
 
-int answer_file(const NOptions& options, OutputFormat format) {
+int answer_file(const NOptions& options, OutputFormat format, bool report) {
     Checked<FileSource> source =
         open_file_source(options.inputs.texts, setting_columns, group_inputs);
     if (!source.ok()) return refuse(source.refusal());
@@ -300,7 +320,8 @@ int answer_file(const NOptions& options, OutputFormat format) {
 
     const ColumnSet set = options.inputs.columns();
     NOutput output(format, set,
-                   RowLayout(sample_size_columns(set), columns.header(), columns.carried()));
+                   RowLayout(sample_size_columns(set), columns.header(), columns.carried()),
+                   report);
     output.begin();
     NTally tally;
     Progress progress(0);
@@ -323,10 +344,13 @@ int answer_file(const NOptions& options, OutputFormat format) {
 }
 
 int run_n(const NOptions& options) {
-    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    // The report is written in the text form's place.
+    const bool report = options.inputs.format == "report";
+    const Checked<OutputFormat> format =
+        report ? OutputFormat::text : read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
-    return options.inputs.texts.has_from() ? answer_file(options, format.value())
-                                           : answer_command_line(options, format.value());
+    return options.inputs.texts.has_from() ? answer_file(options, format.value(), report)
+                                           : answer_command_line(options, format.value(), report);
 }
 
 }  // namespace
@@ -353,17 +377,19 @@ void add_n_verb(CLI::App& program, VerbRun& run) {
                             ->type_name("M")
                             ->capture_default_str();
     add_from_option(*verb, options->inputs.texts);
-    add_format_option(*verb, options->inputs);
+    add_format_option(*verb, options->inputs, true);
     add_threads_option(*verb, options->inputs);
     add_model_only_option(*verb, options->inputs);
     verb->footer(
         "By the design (README.md, \"The design\") the answer is the smallest N whose\n"
         "exact power reaches the target; that power rises with N, so N is found by\n"
-        "doubling and halving. By the model every N from the smallest with both groups\n"
-        "at least 2 is tried in turn, and the design's power is shown beside it. The\n"
-        "answer is shown with the N before it, and a warning where the model is flagged\n"
-        "there (model_note). A --from file may also have the columns target, by, share1\n"
-        "and max_n. Exit status 3 when the target is not reached up to --max-n.\n\n"
+        "doubling and halving, then, for the pooled test with unequal error variances\n"
+        "(whose power zig-zags), a look below. By the model every N from the smallest\n"
+        "with both groups at least 2 is tried in turn, and the design's power is shown\n"
+        "beside it. The answer is shown with the N before it, and a warning where the\n"
+        "model is flagged there (model_note). A --from file may also have the columns\n"
+        "target, by, share1 and max_n. Exit status 3 when the target is not reached up\n"
+        "to --max-n.\n\n"
         "Example:\n"
         "  tarnek-plan n --r1 .3 --r2 .5 --rxz 0 --target .8\n");
     verb->callback([options, &run] { run = [options] { return run_n(*options); }; });

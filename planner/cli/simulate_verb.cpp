@@ -16,6 +16,7 @@
 #include "planner/inputs/file_columns.h"
 #include "planner/inputs/input_grid.h"
 #include "planner/inputs/simulation_settings.h"
+#include "planner/output/methods_report.h"
 #include "planner/output/program_output.h"
 #include "planner/output/row_layout.h"
 #include "planner/output/simulation_result.h"
@@ -143,9 +144,9 @@ void write_simulation_row(const RowFormat& row_format, const RowLayout& layout,
 
 // Simulates each row in turn, writing it as soon as it is done, until the
 // rows end or Ctrl+C stops the run. Without a row format (a single design
-// in text form) no row can fail: the command line's are checked before.
+// in text form or the report) a failed row is only a message.
 SimulationTally simulate_rows(SimulationRows& rows, const SimulationSettings& settings,
-                              const RowFormat* row_format, ColumnSet set) {
+                              const RowFormat* row_format, ColumnSet set, bool report) {
     SimulationWatch watch(rows.known_count(), settings.reps);
     SimulationTally tally;
     bool first_written = false;
@@ -176,7 +177,11 @@ SimulationTally simulate_rows(SimulationRows& rows, const SimulationSettings& se
             watch.run(plan, settings.seed, settings.threads, r)};
         if (result.counts.replications == 0) break;
         watch.wipe();
-        if (row_format == nullptr) {
+        if (report) {
+            write_out((tally.written > 0 ? "\n" : "") + methods_report(result.inputs, result.point,
+                                                                       std::nullopt, result.counts,
+                                                                       settings.seed));
+        } else if (row_format == nullptr) {
             write_out(simulation_text(result, settings));
         } else {
             cells.clear();
@@ -239,7 +244,10 @@ Simulated         .8003     .7923499 to .8080195
 }
 
 int run_simulate(const SimulateOptions& options) {
-    const Checked<OutputFormat> format = read_output_format(options.inputs.format);
+    // The report is a paragraph per row, written in the text form's place.
+    const bool report = options.inputs.format == "report";
+    const Checked<OutputFormat> format =
+        report ? OutputFormat::text : read_output_format(options.inputs.format);
     if (!format.ok()) return refuse(format.refusal());
     const Checked<SimulationSettings> settings_read = read_settings(options);
     if (!settings_read.ok()) return refuse(settings_read.refusal());
@@ -249,8 +257,8 @@ int run_simulate(const SimulateOptions& options) {
     if (!rows.ok()) return refuse(rows.refusal());
 
     // A single design in text form is the two lines; anything else is rows.
-    const bool single = !rows.value().from_file() && rows.value().known_count() == 1 &&
-                        format.value() == OutputFormat::text;
+    const bool single = report || (!rows.value().from_file() && rows.value().known_count() == 1 &&
+                                   format.value() == OutputFormat::text);
     const std::unique_ptr<RowFormat> row_format =
         single ? nullptr : make_row_format(format.value(), rows.value().layout().columns());
     // From here on Ctrl+C writes what was done; the header is out before the
@@ -259,7 +267,7 @@ int run_simulate(const SimulateOptions& options) {
     if (row_format) write_out(row_format->begin());
     flush_out();
     const SimulationTally tally =
-        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns());
+        simulate_rows(rows.value(), settings, row_format.get(), options.inputs.columns(), report);
     if (row_format) write_out(row_format->end(tally.written));
     if (interrupt_requested())
         return interrupted_status(tally, rows.value().known_count(), settings.reps);
@@ -286,7 +294,7 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
                      "seed of the random numbers (default: one is chosen and printed)")
         ->type_name("S");
     add_from_option(*verb, options->inputs.texts);
-    add_format_option(*verb, options->inputs);
+    add_format_option(*verb, options->inputs, true);
     add_threads_option(*verb, options->inputs);
     add_model_only_option(*verb, options->inputs);
     verb->footer(simulated_design_text());

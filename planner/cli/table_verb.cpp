@@ -59,7 +59,7 @@ void add_table_verb(CLI::App& program, VerbRun& run) {
         "Any input may be a list a,b,c or a range from:to:step; a range's values are\n"
         "from + k*step computed exactly in decimal and then read as typed text, so\n"
         "0.1:0.3:0.1 gives .1, .2 and .3. One row per combination, in option order,\n"
-        "the last option varying fastest.\n\n"
+        "the last option varying fastest. The columns are those of 'power'.\n\n"
         "Example:\n"
         "  tarnek-plan table --r1 .3 --r2 .5 --rxz 0 --n 100:500:100 --share1 .3,.5 "
         "--format csv\n");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "planner/inputs/typed_value.h"
 
@@ -12,10 +13,17 @@ Refusal refusal(std::string_view label, std::string_view text, std::string_view 
     return Refusal{std::string(label) + " " + quote_text(text) + ": " + std::string(why)};
 }
 
+// An option of a verb that takes one value, given a list or a range, is told
+// where lists are taken; a file's cell is not.
+Checked<TypedValue> read_one(std::string_view label, std::string_view text) {
+    Checked<TypedValue> typed = read_typed(label, text);
+    return label.starts_with("--") ? as_single(label, text, std::move(typed)) : typed;
+}
+
 }  // namespace
 
 Checked<ExactDecimal> read_share(std::string_view label, std::string_view text) {
-    const Checked<TypedValue> typed = read_typed(label, text);
+    const Checked<TypedValue> typed = read_one(label, text);
     if (!typed.ok()) return typed.refusal();
     const std::optional<ExactDecimal> share = parse_exact_decimal(text);
     // Below 1: the coefficient has fewer digits than the point moves left.
@@ -27,7 +35,7 @@ Checked<ExactDecimal> read_share(std::string_view label, std::string_view text) 
 }
 
 Checked<float> read_target(std::string_view label, std::string_view text) {
-    const Checked<TypedValue> typed = read_typed(label, text);
+    const Checked<TypedValue> typed = read_one(label, text);
     if (!typed.ok()) return typed.refusal();
     const float target = typed.value().value;
     if (!(target > 0.0f && target <= 1.0f))
@@ -55,7 +63,7 @@ std::string_view bound_name(TargetBound by) {
 }
 
 Checked<std::int64_t> read_max_n(std::string_view label, std::string_view text) {
-    const Checked<TypedValue> typed = read_typed(label, text);
+    const Checked<TypedValue> typed = read_one(label, text);
     if (!typed.ok()) return typed.refusal();
     const float value = typed.value().value;
     if (!(value >= 4.0f && value <= static_cast<float>(largest_max_n)) ||
@@ -65,7 +73,7 @@ Checked<std::int64_t> read_max_n(std::string_view label, std::string_view text) 
 }
 
 Checked<TypedValue> read_total(std::string_view label, std::string_view text) {
-    Checked<TypedValue> typed = read_typed(label, text);
+    Checked<TypedValue> typed = read_one(label, text);
     if (!typed.ok()) return typed;
     const float n = typed.value().value;
     if (!(n >= 4.0f && n <= static_cast<float>(largest_max_n)) || std::floor(n) != n)

@@ -50,11 +50,6 @@ void cairo_arc(cairo_t* cr, double xc, double yc, double radius, double angle1, 
     function(cr, xc, yc, radius, angle1, angle2);
 }
 
-void cairo_clip(cairo_t* cr) {
-    static const auto function = cairo_function<decltype(&cairo_clip)>("cairo_clip");
-    function(cr);
-}
-
 void cairo_close_path(cairo_t* cr) {
     static const auto function = cairo_function<decltype(&cairo_close_path)>("cairo_close_path");
     function(cr);
@@ -73,6 +68,38 @@ void cairo_destroy(cairo_t* cr) {
 void cairo_fill(cairo_t* cr) {
     static const auto function = cairo_function<decltype(&cairo_fill)>("cairo_fill");
     function(cr);
+}
+
+void cairo_fill_preserve(cairo_t* cr) {
+    static const auto function =
+        cairo_function<decltype(&cairo_fill_preserve)>("cairo_fill_preserve");
+    function(cr);
+}
+
+cairo_font_options_t* cairo_font_options_create() {
+    static const auto function =
+        cairo_function<decltype(&cairo_font_options_create)>("cairo_font_options_create");
+    return function();
+}
+
+void cairo_font_options_destroy(cairo_font_options_t* options) {
+    static const auto function =
+        cairo_function<decltype(&cairo_font_options_destroy)>("cairo_font_options_destroy");
+    function(options);
+}
+
+void cairo_font_options_set_hint_metrics(cairo_font_options_t* options,
+                                         cairo_hint_metrics_t hint_metrics) {
+    static const auto function = cairo_function<decltype(&cairo_font_options_set_hint_metrics)>(
+        "cairo_font_options_set_hint_metrics");
+    function(options, hint_metrics);
+}
+
+void cairo_font_options_set_hint_style(cairo_font_options_t* options,
+                                       cairo_hint_style_t hint_style) {
+    static const auto function = cairo_function<decltype(&cairo_font_options_set_hint_style)>(
+        "cairo_font_options_set_hint_style");
+    function(options, hint_style);
 }
 
 cairo_surface_t* cairo_image_surface_create(cairo_format_t format, int width, int height) {
@@ -110,6 +137,13 @@ cairo_surface_t* cairo_pdf_surface_create_for_stream(cairo_write_func_t write, v
     return function(write, closure, width_in_points, height_in_points);
 }
 
+void cairo_pdf_surface_set_metadata(cairo_surface_t* surface, cairo_pdf_metadata_t metadata,
+                                    const char* utf8) {
+    static const auto function =
+        cairo_function<decltype(&cairo_pdf_surface_set_metadata)>("cairo_pdf_surface_set_metadata");
+    function(surface, metadata, utf8);
+}
+
 void cairo_rectangle(cairo_t* cr, double x, double y, double width, double height) {
     static const auto function = cairo_function<decltype(&cairo_rectangle)>("cairo_rectangle");
     function(cr, x, y, width, height);
@@ -130,6 +164,11 @@ void cairo_save(cairo_t* cr) {
     function(cr);
 }
 
+void cairo_scale(cairo_t* cr, double sx, double sy) {
+    static const auto function = cairo_function<decltype(&cairo_scale)>("cairo_scale");
+    function(cr, sx, sy);
+}
+
 void cairo_select_font_face(cairo_t* cr, const char* family, cairo_font_slant_t slant,
                             cairo_font_weight_t weight) {
     static const auto function =
@@ -142,10 +181,22 @@ void cairo_set_dash(cairo_t* cr, const double* dashes, int num_dashes, double of
     function(cr, dashes, num_dashes, offset);
 }
 
+void cairo_set_font_options(cairo_t* cr, const cairo_font_options_t* options) {
+    static const auto function =
+        cairo_function<decltype(&cairo_set_font_options)>("cairo_set_font_options");
+    function(cr, options);
+}
+
 void cairo_set_font_size(cairo_t* cr, double size) {
     static const auto function =
         cairo_function<decltype(&cairo_set_font_size)>("cairo_set_font_size");
     function(cr, size);
+}
+
+void cairo_set_line_join(cairo_t* cr, cairo_line_join_t line_join) {
+    static const auto function =
+        cairo_function<decltype(&cairo_set_line_join)>("cairo_set_line_join");
+    function(cr, line_join);
 }
 
 void cairo_set_line_width(cairo_t* cr, double width) {

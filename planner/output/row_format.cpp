@@ -317,12 +317,17 @@ std::string plain_number_text(float value) {
     point = static_cast<int>(dot == std::string_view::npos ? mantissa.size() : dot) + exponent;
     std::string result = negative ? "-" : "";
     if (point <= 0) {
-        result += "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+        result += '.';
+        result.append(static_cast<std::size_t>(-point), '0');
+        result += digits;
     } else if (static_cast<std::size_t>(point) >= digits.size()) {
-        result += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+        result += digits;
+        result.append(static_cast<std::size_t>(point) - digits.size(), '0');
     } else {
-        result += digits.substr(0, static_cast<std::size_t>(point)) + "." +
-                  digits.substr(static_cast<std::size_t>(point));
+        const auto whole = static_cast<std::size_t>(point);
+        result.append(digits, 0, whole);
+        result += '.';
+        result.append(digits, whole);
     }
     return result;
 }

@@ -33,8 +33,10 @@ public:
                 const Cell& cell = row[at(inputs[i])];
                 if (const float* value = std::get_if<float>(&cell))
                     out += format_single(*value);
-                else
-                    out += " " + std::string(std::get<std::string_view>(cell));
+                else {
+                    out += ' ';
+                    out += std::get<std::string_view>(cell);
+                }
             }
             out += '\n';
         }

@@ -1,6 +1,7 @@
 #include "planner/run/sample_size.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "design/design_power.h"
 #include "planner/run/point_evaluation.h"
@@ -51,23 +52,57 @@ SampleSizeAnswer search_by_model(const SampleSizeQuestion& question) {
         }
         last = here;
     }
-    add_design_power(question, answer.reached);
-    add_design_power(question, answer.previous);
+    if (question.with_design) {
+        add_design_power(question, answer.reached);
+        add_design_power(question, answer.previous);
+    }
     return answer;
 }
 
-// The design needs N >= 5 (N - 4 degrees of freedom); once the share gives
-// both groups 2 or more at some N it does at every larger N, since n1 and
-// n2 each grow by 0 or 1 from one N to the next.
-std::optional<std::int64_t> smallest_total(const SampleSizeQuestion& question) {
+// The smallest N at which the design is defined (N >= 5 for the N - 4
+// degrees of freedom; the Welch test needs groups of 3), or the design's
+// refusal when it is undefined even at max_n. Once the share gives groups
+// that the design takes at some N it does at every larger N, since n1 and n2
+// each grow by 0 or 1 from one N to the next.
+Checked<std::optional<std::int64_t>> smallest_total(const SampleSizeQuestion& question) {
+    const auto error_at = [&](std::int64_t n) -> std::optional<std::string> {
+        const std::optional<GroupSizes> groups = split_total(question.share1, n);
+        if (!groups) return "no groups";
+        return design::design_error(design_of(with_groups(question.inputs, *groups)));
+    };
+    if (const std::optional<std::string> error = error_at(question.max_n);
+        error && split_total(question.share1, question.max_n))
+        return Refusal{*error};
     for (std::int64_t n = 5; n <= question.max_n; ++n)
-        if (split_total(question.share1, n)) return n;
-    return std::nullopt;
+        if (!error_at(n)) return std::optional<std::int64_t>(n);
+    return std::optional<std::int64_t>();
+}
+
+// How many totals in a row below the target end the look below the answer:
+// the rounding of n1 repeats about every 1 / min(S, 1 - S) totals.
+std::int64_t look_below_window(ExactDecimal share1) {
+    const double share = static_cast<double>(share1.coefficient) * std::pow(10.0, share1.exponent);
+    const double smaller = std::min(share, 1.0 - share);
+    return std::min<std::int64_t>(256, 2 * static_cast<std::int64_t>(std::ceil(1.0 / smaller)) + 8);
+}
+
+// Whether the pooled test meets unequal error variances, sdy_g^2 (1 - r_g^2
+// rel_x rel_y), where the power need not rise from one N to the next.
+bool zig_zags(const PlanPoint& point) {
+    if (point.test != 0.0f) return false;
+    const double attenuation = static_cast<double>(point.rel_x) * point.rel_y;
+    const auto error_variance = [&](double r, double sdy) {
+        return sdy * sdy * (1.0 - r * r * attenuation);
+    };
+    return error_variance(point.r_xy_group1, point.sdy1) !=
+           error_variance(point.r_xy_group2, point.sdy2);
 }
 
 Checked<SampleSizeAnswer> search_by_design(const SampleSizeQuestion& question) {
     SampleSizeAnswer answer;
-    const std::optional<std::int64_t> first = smallest_total(question);
+    const Checked<std::optional<std::int64_t>> smallest = smallest_total(question);
+    if (!smallest.ok()) return smallest.refusal();
+    const std::optional<std::int64_t> first = smallest.value();
     if (!first) return answer;
     const auto power_at = [&](std::int64_t n) {
         return design_power_at(with_groups(question.inputs, *split_total(question.share1, n)));
@@ -102,10 +137,37 @@ Checked<SampleSizeAnswer> search_by_design(const SampleSizeQuestion& question) {
             low_power = power.value();
         }
     }
+    // Look below for a smaller N that reaches the target too: the pooled
+    // test's power zig-zags where the error variances differ, since the share
+    // moves with the rounding of n1 and a case more in the group with the
+    // smaller error variance makes the test more liberal.
+    std::int64_t below = low == high - 1 ? low : 0;  // the N just under `high` (0: none)
+    const std::int64_t window = zig_zags(question.inputs) ? look_below_window(question.share1) : 0;
+    std::int64_t misses = 0;
+    for (std::int64_t n = std::min(low, high - 1); n >= *first && misses < window; --n) {
+        if (n == low) {
+            ++misses;
+            continue;
+        }
+        const Checked<float> power = power_at(n);
+        if (!power.ok()) return power.refusal();
+        if (power.value() >= question.target) {
+            high = n;
+            high_power = power.value();
+            below = 0;
+            misses = 0;
+        } else {
+            if (n == high - 1) {
+                below = n;
+                low_power = power.value();
+            }
+            ++misses;
+        }
+    }
     answer.reached = sized(question, high, *split_total(question.share1, high));
     answer.reached->design_power = high_power;
-    if (low != 0) {
-        answer.previous = sized(question, low, *split_total(question.share1, low));
+    if (below != 0) {
+        answer.previous = sized(question, below, *split_total(question.share1, below));
         answer.previous->design_power = low_power;
     }
     return answer;

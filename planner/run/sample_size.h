@@ -30,6 +30,8 @@ struct SampleSizeQuestion {
     float target = 0.8f;
     TargetBound by = TargetBound::design;
     std::int64_t max_n = default_max_n;
+    // By the model: whether the design's power is found at the answer.
+    bool with_design = true;
 };
 
 struct SizedEstimate {

@@ -16,6 +16,11 @@ std::vector<std::string_view> sample_size_columns(ColumnSet set) {
 }
 
 PointResult result_at(const SampleSizeQuestion& question, const SizedEstimate& sized) {
+    if (!question.with_design && question.by != TargetBound::design) {
+        PointResult model;
+        model.model = sized.estimate;
+        return model;
+    }
     return point_result(with_groups(question.inputs, sized.groups), sized.estimate,
                         sized.design_power);
 }

@@ -1,6 +1,7 @@
 #include "platform/standard_streams.h"
 
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <thread>
@@ -8,6 +9,14 @@
 namespace tarnek::platform {
 
 bool error_stream_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::optional<int> output_terminal_width() {
+    winsize size{};
+    if (isatty(STDOUT_FILENO) != 1 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
+        size.ws_col == 0)
+        return std::nullopt;
+    return size.ws_col;
+}
 
 unsigned usable_processors() {
     cpu_set_t set;

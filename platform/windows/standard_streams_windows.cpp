@@ -1,5 +1,6 @@
 // The command-line surroundings on Windows: the console test of the error
-// stream and the processors of the process's affinity mask.
+// stream, the console window's width, and the processors of the process's
+// affinity mask.
 #include <io.h>
 #include <windows.h>
 
@@ -12,6 +13,16 @@
 namespace tarnek::platform {
 
 bool error_stream_is_terminal() { return _isatty(_fileno(stderr)) != 0; }
+
+std::optional<int> output_terminal_width() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (_isatty(_fileno(stdout)) == 0 ||
+        GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0)
+        return std::nullopt;
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width <= 0) return std::nullopt;
+    return width;
+}
 
 unsigned usable_processors() {
     DWORD_PTR process_mask = 0;

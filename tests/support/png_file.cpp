@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -19,6 +20,31 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
     return value;
 }
 
+// What PNG's row filter predicts for a byte from the one to its left, the
+// one above and the one above that left; -1 for an unknown filter.
+int predicted_byte(char filter, int left, int up, int corner) {
+    switch (filter) {
+        case 0:
+            return 0;
+        case 1:
+            return left;
+        case 2:
+            return up;
+        case 3:
+            return (left + up) / 2;
+        case 4: {
+            const int p = left + up - corner;
+            const int to_left = std::abs(p - left);
+            const int to_up = std::abs(p - up);
+            const int to_corner = std::abs(p - corner);
+            if (to_left <= to_up && to_left <= to_corner) return left;
+            return to_up <= to_corner ? up : corner;
+        }
+        default:
+            return -1;
+    }
+}
+
 }  // namespace
 
 std::optional<PngPicture> read_png(const std::string& path) {
@@ -28,6 +54,7 @@ std::optional<PngPicture> read_png(const std::string& path) {
     if (bytes.compare(0, signature.size(), signature) != 0) return std::nullopt;
 
     PngPicture picture;
+    std::size_t channels = 4;  // RGBA; RGB has no alpha, and is opaque
     std::string compressed;
     for (std::size_t at = signature.size(); at + 12 <= bytes.size();) {
         const std::size_t length = big_endian(bytes, at);
@@ -37,8 +64,12 @@ std::optional<PngPicture> read_png(const std::string& path) {
         if (kind == "IHDR") {
             picture.width = static_cast<int>(big_endian(data, 0));
             picture.height = static_cast<int>(big_endian(data, 4));
-            // 8 bits, RGBA, deflate, standard filters, no interlace.
-            if (data.substr(8) != std::string("\x08\x06\x00\x00\x00", 5)) return std::nullopt;
+            // 8 bits, RGB or RGBA, deflate, standard filters, no interlace.
+            const std::string form = data.substr(8);
+            if (form == std::string("\x08\x02\x00\x00\x00", 5))
+                channels = 3;
+            else if (form != std::string("\x08\x06\x00\x00\x00", 5))
+                return std::nullopt;
         } else if (kind == "IDAT") {
             compressed += data;
         }
@@ -48,7 +79,7 @@ std::optional<PngPicture> read_png(const std::string& path) {
 
     const auto width = static_cast<std::size_t>(picture.width);
     const auto height = static_cast<std::size_t>(picture.height);
-    const std::size_t stride = 1 + 4 * width;
+    const std::size_t stride = 1 + channels * width;
     std::string raw(stride * height, '\0');
     auto raw_size = static_cast<uLongf>(raw.size());
     if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &raw_size,
@@ -57,16 +88,29 @@ std::optional<PngPicture> read_png(const std::string& path) {
         raw_size != raw.size()) {
         return std::nullopt;
     }
+    // Each row's filter undone against the row above (PNG's five filters).
+    std::string previous(stride - 1, '\0');
     for (std::size_t y = 0; y < height; ++y) {
-        const char* const row = raw.data() + y * stride;
-        if (row[0] != 0) return std::nullopt;  // a filtered row: not the generator's form
+        const char* const filtered = raw.data() + y * stride;
+        std::string row(filtered + 1, stride - 1);
+        const auto byte = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const int left = i >= channels ? byte(row[i - channels]) : 0;
+            const int up = byte(previous[i]);
+            const int corner = i >= channels ? byte(previous[i - channels]) : 0;
+            const int predicted = predicted_byte(filtered[0], left, up, corner);
+            if (predicted < 0) return std::nullopt;
+            row[i] = static_cast<char>((byte(row[i]) + predicted) & 0xff);
+        }
         for (std::size_t x = 0; x < width; ++x) {
             const auto channel = [&](std::size_t c) {
-                return static_cast<std::uint32_t>(static_cast<unsigned char>(row[1 + 4 * x + c]));
+                return static_cast<std::uint32_t>(
+                    static_cast<unsigned char>(row[channels * x + c]));
             };
-            picture.argb.push_back(channel(3) << 24 | channel(0) << 16 | channel(1) << 8 |
-                                   channel(2));
+            const std::uint32_t alpha = channels == 4 ? channel(3) : 0xff;
+            picture.argb.push_back(alpha << 24 | channel(0) << 16 | channel(1) << 8 | channel(2));
         }
+        previous = std::move(row);
     }
     return picture;
 }

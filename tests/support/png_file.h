@@ -1,6 +1,6 @@
-// Reads the PNG files that tools/generate_icon.py writes (8-bit RGBA, no
-// interlace, every row unfiltered), for tests that compare a picture the
-// program makes with the committed icon files.
+// Reads 8-bit RGB and RGBA PNG files without interlace, as tools/generate_icon.py
+// and cairo write them, for tests that compare a picture the program makes
+// with the committed icon files or look at the pixels of a curve.
 #pragma once
 
 #include <cstdint>
