@@ -148,18 +148,27 @@ run_console_programs() {
     fi
     windows=$(on_windows "$build/tarnek-plan.exe" power "${inputs[@]}" --n1 60 --n2 60)
     [[ ${windows%%$'\n'*} == "$result" ]] || { log "tarnek-plan.exe power: not the worked example"; failed=1; }
+    # 4 x 2.5 inches: 800 x 500 pixels at 200 dpi, 288 x 180 points.
     local pictures=$build/test-logs/curve type
+    local curve=(curve "${inputs[@]}" --n 20:200:20 --target .8 --width 4 --height 2.5 --dpi 200)
     mkdir -p "$pictures"
     for type in png svg pdf; do
         rm -f "$pictures/curve.$type"
-        on_windows "$build/tarnek-plan.exe" curve "${inputs[@]}" --n 20:200:20 --target .8 \
+        on_windows "$build/tarnek-plan.exe" "${curve[@]}" \
             --out "$(winepath_of "$pictures/curve.$type")" >/dev/null || true
     done
     [[ $(head -c 24 "$pictures/curve.png" 2>/dev/null | od -An -tx1 | tr -d ' \n') == \
         89504e470d0a1a0a0000000d4948445200000320000001f4 ]] ||
         { log "tarnek-plan.exe curve: no 800 x 500 PNG"; failed=1; }
-    grep -q '<svg' "$pictures/curve.svg" 2>/dev/null || { log "tarnek-plan.exe curve: no SVG"; failed=1; }
-    [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] || { log "tarnek-plan.exe curve: no PDF"; failed=1; }
+    grep -q '<svg .* width="288pt" height="180pt"' "$pictures/curve.svg" 2>/dev/null ||
+        { log "tarnek-plan.exe curve: no 288 x 180 pt SVG"; failed=1; }
+    # The title's subscripts and Greek letters come through as UTF-8.
+    "$linux_build/tarnek-plan" "${curve[@]}" --out "$pictures/linux.svg" >/dev/null 2>&1 || true
+    [[ $(grep -m 1 '<title>' "$pictures/curve.svg" 2>/dev/null) == $(grep -m 1 '<title>' "$pictures/linux.svg") ]] ||
+        { log "tarnek-plan.exe curve: the SVG's title differs from Linux"; failed=1; }
+    [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] &&
+        grep -aq '/MediaBox \[ 0 0 288 180 \]' "$pictures/curve.pdf" ||
+        { log "tarnek-plan.exe curve: no 288 x 180 pt PDF"; failed=1; }
 
     local transcript
     transcript=$(printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | on_windows "$build/tarnek-term.exe" || true)
