@@ -28,6 +28,17 @@ import pandas as pd
 import tarnek
 
 INPUTS = ["r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population"]
+# The design's own inputs, each with the texts the random rows take for it.
+DESIGN_INPUTS = {
+    "alpha": [".05", ".01", "0.1", "25E-3"],
+    "sided": ["1", "2"],
+    "sdy1": ["1", ".5", "2"],
+    "sdy2": ["1", "1.5"],
+    "rel_x": ["1", ".8"],
+    "rel_y": ["1", ".7"],
+    "test": ["pooled", "welch"],
+}
+DESIGN_DEFAULTS = [".05", "2", "1", "1", "1", "1", "pooled"]
 
 # The worked example and the README's.
 POWER_ROWS = [
@@ -43,6 +54,7 @@ POWER_ROWS = [
 N_ROWS = [  # r1, r2, rxz, sd_sample, sd_population, target, by, share1, max_n
     [".3", ".5", "0", "1", "1", ".8", "lower", ".5", "100000"],
     [".3", ".5", "0", "1", "1", ".8", "estimate", ".5", "100000"],
+    [".3", ".5", "0", "1", "1", ".8", "design", ".5", "100000"],
     [".3", ".5", "0", "1", "1", ".9999", "estimate", ".5", "500"],
 ]
 SIMULATE_REPS, SIMULATE_SEED = 400, 20261225
@@ -53,22 +65,21 @@ arguments <- commandArgs(trailingOnly = TRUE)
 cell <- function(x) {
   if (is.logical(x)) return(ifelse(is.na(x), "NA", ifelse(x, "yes", "no")))
   if (is.character(x)) return(ifelse(is.na(x), "NA", x))
-  ifelse(is.na(x), "NA", sprintf("%a", x))
+  ifelse(is.na(x), "NA", sprintf("%a", as.double(x)))
 }
 write_cells <- function(frame, path) {
-  write.csv(as.data.frame(lapply(frame, cell)), path, row.names = FALSE, quote = FALSE)
+  write.csv(as.data.frame(lapply(frame, cell)), path, row.names = FALSE, na = "NA")
 }
-power_in <- read.csv(arguments[1], colClasses = "numeric")
+power_in <- read.csv(arguments[1], stringsAsFactors = FALSE)
 write_cells(do.call(power, power_in), arguments[2])
 n_in <- read.csv(arguments[3], colClasses = c(rep("numeric", 6), "character", "numeric", "numeric"))
 with(n_in, write_cells(sample_size(r1, r2, rxz, sd_sample, sd_population, target = target,
                                    by = by, share1 = share1, max_n = max_n, progress = FALSE),
                        arguments[4]))
-s <- read.csv(arguments[5], colClasses = "numeric")
-with(s, write_cells(simulate(r1, r2, rxz, n1, n2, sd_sample, sd_population,
-                             reps = as.numeric(arguments[7]), seed = as.numeric(arguments[8]),
-                             progress = FALSE),
-                    arguments[6]))
+s <- read.csv(arguments[5], stringsAsFactors = FALSE)
+write_cells(do.call(simulate, c(as.list(s), reps = as.numeric(arguments[7]),
+                                seed = as.numeric(arguments[8]), progress = FALSE)),
+            arguments[6])
 """
 
 
@@ -117,22 +128,30 @@ def nearest_single(text):
                                           int(np.float32(c).view(np.uint32)) & 1))
 
 
-def plan_cell(text):
+# Columns of whole numbers, written in full; every other number is a single
+# written as its shortest decimal.
+WHOLE_COLUMNS = {"n", "reps", "seed"}
+
+
+def plan_cell(name, text):
+    """A cell of tarnek-plan's CSV: a whole number, a single or a word."""
     if text == "NA":
         return None
-    if text in ("yes", "no") or text.isalpha():
+    try:
+        fractions.Fraction(text)
+    except ValueError:
         return text
-    if "." in text or "e" in text or "E" in text:
-        return float(nearest_single(text))
-    return float(text)
+    return float(int(text)) if name in WHOLE_COLUMNS else float(nearest_single(text))
 
 
-def r_cell(text):
+def r_cell(name, text):
+    """A cell as the R program writes it: numbers in hexadecimal, exactly."""
     if text == "NA":
         return None
-    if text.startswith("0x") or text.startswith("-0x"):
+    try:
         return float.fromhex(text)
-    return text
+    except ValueError:
+        return text
 
 
 def python_cell(value):
@@ -149,7 +168,8 @@ def read_cells(path, convert):
     with open(path, newline="") as handle:
         reader = csv.reader(handle)
         header = next(reader)
-        return header, [[convert(cell) for cell in row] for row in reader]
+        return header, [[convert(name, cell) for name, cell in zip(header, row)]
+                        for row in reader]
 
 
 def frame_cells(frame):
@@ -162,6 +182,19 @@ def write_csv(path, header, rows):
         writer = csv.writer(handle)
         writer.writerow(header)
         writer.writerows(rows)
+
+
+def without_error_column(verb, table):
+    """tarnek-plan's rows of a --from file end with `error`, why a row was not
+    computed; every row here must have been, as the bindings raise an error
+    instead of giving such a row."""
+    header, rows = table
+    if header[-1:] != ["error"]:
+        return table
+    failed = [f"row {i + 1}: {row[-1]}" for i, row in enumerate(rows) if row[-1]]
+    if failed:
+        raise SystemExit(f"{verb}: tarnek-plan computed not every row:\n  " + "\n  ".join(failed[:10]))
+    return header[:-1], [row[:-1] for row in rows]
 
 
 def same(a, b):
@@ -190,7 +223,8 @@ def compare(verb, plan, r, python):
 
 def run(command, **kwargs):
     result = subprocess.run(command, capture_output=True, text=True, **kwargs)
-    if result.returncode not in (0, 3):  # 3: a target not reached
+    # 3: a target not reached; the model's warnings on stderr are expected.
+    if result.returncode not in (0, 3):
         raise SystemExit(f"{command[0]} failed ({result.returncode}):\n{result.stderr}")
     return result.stdout
 
@@ -202,26 +236,33 @@ def main():
     plan = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     rng = random.Random(24)
-    power_rows = POWER_ROWS + random_rows(rng, count)
-    n_rows = N_ROWS + [row[:3] + row[5:] + [rng.choice([".5", ".8", ".9"]),
-                                            rng.choice(["estimate", "lower"]),
-                                            rng.choice([".5", ".3", ".65"]), "20000"]
-                       for row in random_rows(rng, count // 10)]
+    # The design's own inputs too: the level and the sides of its test.
+    power_rows = [row + DESIGN_DEFAULTS for row in POWER_ROWS] + [
+        row + [rng.choice(texts) for texts in DESIGN_INPUTS.values()]
+        for row in random_rows(rng, count)]
+    # Questions whose design is defined: correlations below 1, no range
+    # enhancement.
+    n_rows = N_ROWS + [[random_decimal(rng, -0.95, 0.95, 2) for _ in range(3)] +
+                       [random_decimal(rng, 0.2, 1, 2), "1",
+                                  rng.choice([".5", ".8", ".9"]),
+                                  rng.choice(["design", "estimate", "lower"]),
+                                  rng.choice([".5", ".3", ".65"]), "20000"]
+                       for _ in range(count // 10)]
     # Designs that can be simulated: correlations below 1, whole group sizes,
     # no range enhancement.
-    simulate_rows = POWER_ROWS[1:] + [
+    simulate_rows = [row + DESIGN_DEFAULTS for row in POWER_ROWS[1:]] + [
         [random_decimal(rng, -0.95, 0.95, 2), random_decimal(rng, -0.95, 0.95, 2),
-         random_decimal(rng, -0.9, 0.9, 2), str(rng.randint(2, 300)), str(rng.randint(3, 300)),
-         rng.choice([".6", ".8", "1"]), "1"]
+         random_decimal(rng, -0.9, 0.9, 2), str(rng.randint(3, 300)), str(rng.randint(3, 300)),
+         rng.choice([".6", ".8", "1"]), "1"] + [rng.choice(texts) for texts in DESIGN_INPUTS.values()]
         for _ in range(count // 20)]
     n_header = ["r1", "r2", "rxz", "sd_sample", "sd_population", "target", "by", "share1",
                 "max_n"]
     results = []
     with tempfile.TemporaryDirectory() as folder:
         work = pathlib.Path(folder)
-        write_csv(work / "power.csv", INPUTS, power_rows)
+        write_csv(work / "power.csv", INPUTS + list(DESIGN_INPUTS), power_rows)
         write_csv(work / "n.csv", n_header, n_rows)
-        write_csv(work / "simulate.csv", INPUTS, simulate_rows)
+        write_csv(work / "simulate.csv", INPUTS + list(DESIGN_INPUTS), simulate_rows)
 
         plans = {}
         for verb, options in (("power", ["table", "--from", work / "power.csv"]),
@@ -230,8 +271,9 @@ def main():
                                             "--reps", str(SIMULATE_REPS),
                                             "--seed", str(SIMULATE_SEED)])):
             (work / f"{verb}.plan.csv").write_text(
-                run([plan] + [str(o) for o in options] + ["--format", "csv", "--model-only"]))
-            plans[verb] = read_cells(work / f"{verb}.plan.csv", plan_cell)
+                run([plan] + [str(o) for o in options] + ["--format", "csv"]))
+            plans[verb] = without_error_column(
+                verb, read_cells(work / f"{verb}.plan.csv", plan_cell))
 
         (work / "cross_check.R").write_text(R_PROGRAM)
         run(["Rscript", work / "cross_check.R",
@@ -239,18 +281,18 @@ def main():
              work / "simulate.csv", work / "simulate.R.csv", str(SIMULATE_REPS),
              str(SIMULATE_SEED)])
 
-        numbers = pd.read_csv(work / "power.csv", dtype=float)
+        numbers = pd.read_csv(work / "power.csv", dtype={"test": str})
         questions = pd.read_csv(work / "n.csv", dtype={"by": str})
-        designs = pd.read_csv(work / "simulate.csv", dtype=float)
+        designs = pd.read_csv(work / "simulate.csv", dtype={"test": str})
         python = {
-            "power": tarnek.power(*(numbers[c].to_numpy() for c in INPUTS)),
+            "power": tarnek.power(**{c: numbers[c].to_numpy() for c in numbers.columns}),
             "sample_size": tarnek.sample_size(
                 *(questions[c].to_numpy(dtype=float) for c in n_header[:5]),
                 target=questions["target"].to_numpy(dtype=float),
                 by=questions["by"].to_numpy(dtype=str),
                 share1=questions["share1"].to_numpy(dtype=float),
                 max_n=questions["max_n"].to_numpy(dtype=float)),
-            "simulate": tarnek.simulate(*(designs[c].to_numpy() for c in INPUTS),
+            "simulate": tarnek.simulate(**{c: designs[c].to_numpy() for c in designs.columns},
                                         reps=SIMULATE_REPS, seed=SIMULATE_SEED),
         }
         for verb in ("power", "sample_size", "simulate"):

@@ -3,7 +3,9 @@
 #include <termkey.h>
 
 #include <array>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "console/control_codes.h"
 #include "terminal/sequence_screen.h"
@@ -45,6 +47,19 @@ constexpr long control_code(long codepoint) {
     }
 }
 
+using SymbolNumber = std::underlying_type_t<TermKeySym>;
+
+// libtermkey can hand back a symbol field it never wrote (found by fuzzing
+// with unknown CSI sequences); read as an enum such a value is undefined, so
+// the field is read as its number and matched against the known symbols.
+SymbolNumber symbol_number(const TermKeyKey& key) {
+    SymbolNumber number = 0;
+    std::memcpy(&number, &key.code.sym, sizeof number);
+    return number;
+}
+
+constexpr SymbolNumber number_of(TermKeySym symbol) { return static_cast<SymbolNumber>(symbol); }
+
 struct SymbolRow {
     TermKeySym symbol;
     std::uint16_t special;
@@ -70,28 +85,29 @@ constexpr std::array<SymbolRow, 12> special_symbols{{
 
 TerminalKey key_from_symbol(const TermKeyKey& key) {
     const HeldModifiers modifiers = modifiers_of(key);
-    switch (key.code.sym) {
-        case TERMKEY_SYM_BACKSPACE:
+    const SymbolNumber symbol = symbol_number(key);
+    switch (symbol) {
+        case number_of(TERMKEY_SYM_BACKSPACE):
             return key_from_character(backspace, modifiers.alt);
-        case TERMKEY_SYM_TAB:
+        case number_of(TERMKEY_SYM_TAB):
             if (modifiers.shift) {
                 return TerminalKey{Action::key, KeyInput::character(tab), HeldModifiers{true}};
             }
             return key_from_character(tab, modifiers.alt);
-        case TERMKEY_SYM_ENTER:
-        case TERMKEY_SYM_KPENTER:
+        case number_of(TERMKEY_SYM_ENTER):
+        case number_of(TERMKEY_SYM_KPENTER):
             return key_from_character(carriage_return, modifiers.alt);
-        case TERMKEY_SYM_ESCAPE:
+        case number_of(TERMKEY_SYM_ESCAPE):
             return key_from_character(character_code::escape, modifiers.alt);
-        case TERMKEY_SYM_SPACE:
+        case number_of(TERMKEY_SYM_SPACE):
             return key_from_character(' ', modifiers.alt);
-        case TERMKEY_SYM_DEL:
+        case number_of(TERMKEY_SYM_DEL):
             return key_from_character(character_code::del, modifiers.alt);
         default:
             break;
     }
     for (const SymbolRow& row : special_symbols) {
-        if (row.symbol == key.code.sym) return press(row.special, modifiers);
+        if (number_of(row.symbol) == symbol) return press(row.special, modifiers);
     }
     return no_key;
 }

@@ -35,18 +35,18 @@ TEST(TypedArgument, ADoubleIsTypedAsItsShortestPlainDecimal) {
 TEST(TypedArgument, RefusalsNameTheElementAsTheLanguageCountsIt) {
     const double values[] = {0.3, 0.5, 1.5, 0.2};
     const planner::Checked<std::vector<double>> r =
-        read_argument("r1", ArgumentKind::correlation, values, {{4}, 1});
+        read_argument("r1", ArgumentKind::input, values, {{4}, 1});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.message(), "r1[3] \"1.5\": a correlation must be above -1 and at most 1");
 
     const planner::Checked<std::vector<double>> numpy =
-        read_argument("r1", ArgumentKind::correlation, values, {{2, 2}, 0});
+        read_argument("r1", ArgumentKind::input, values, {{2, 2}, 0});
     ASSERT_FALSE(numpy.ok());
     EXPECT_EQ(numpy.message().substr(0, 7), "r1[1, 0");
 
     const double one[] = {std::numeric_limits<double>::quiet_NaN()};
     const planner::Checked<std::vector<double>> missing =
-        read_argument("n1", ArgumentKind::number, one, {{1}, 1});
+        read_argument("n1", ArgumentKind::input, one, {{1}, 1});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.message(), "n1 is missing (NA or NaN)");
 }
@@ -54,7 +54,7 @@ TEST(TypedArgument, RefusalsNameTheElementAsTheLanguageCountsIt) {
 TEST(TypedArgument, GoodElementsComeBackAsTheirSingles) {
     const double values[] = {0.3, 123456789.0};
     const planner::Checked<std::vector<double>> read =
-        read_argument("n1", ArgumentKind::number, values, {{2}, 1});
+        read_argument("n1", ArgumentKind::input, values, {{2}, 1});
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value()[0], static_cast<double>(0.3f));
     EXPECT_EQ(read.value()[1], 123456792.0);  // the nearest single

@@ -296,8 +296,10 @@ TEST(TerminalScreen, ATerminalTooSmallGetsANoticeAndThePageComesBack) {
 }
 
 TEST(TerminalScreen, SignalsThatEndTheProgramPutTheTerminalBack) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                                    SIGXCPU, SIGXFSZ, SIGPIPE}) {
+    // SIGINT from another process, not the terminal's Ctrl+C, which raw mode
+    // makes a key.
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM,
+                                    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE}) {
         TmuxPane pane(TARNEK_TERM_EXECUTABLE);
         ASSERT_TRUE(pane.wait_for("for GROUP 1?"));
         ASSERT_EQ(kill(pane.pid(), signal_number), 0);

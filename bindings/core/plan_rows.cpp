@@ -9,15 +9,14 @@
 #include "design/design.h"
 #include "design/design_power.h"
 #include "design/simulation.h"
-#include "estimator/model/power_model.h"
 #include "planner/inputs/plan_settings.h"
 #include "planner/inputs/simulation_settings.h"
 #include "planner/output/estimate_cells.h"
 #include "planner/output/simulation_result.h"
-#include "planner/run/ordered_run.h"
 #include "planner/run/point_evaluation.h"
 #include "planner/run/sample_size.h"
 #include "planner/run/sample_size_cells.h"
+#include "planner/run/worker_count.h"
 
 namespace tarnek::bindings {
 namespace {
@@ -27,8 +26,7 @@ using planner::Checked;
 using planner::plan_inputs;
 using planner::Refusal;
 
-constexpr std::size_t rows_per_check = 4096;  // power rows between looks at the stop flag
-constexpr unsigned most_threads = 256;        // as tarnek-plan's --threads
+constexpr unsigned most_threads = 256;  // as tarnek-plan's --threads
 
 // The row count of columns that must all have it.
 Checked<std::size_t> common_length(std::span<const std::span<const double>> columns) {
@@ -41,43 +39,64 @@ Checked<std::size_t> common_length(std::span<const std::span<const double>> colu
     return length.value_or(0);
 }
 
-// A row's point; an input without a column keeps PlanPoint's default.
-planner::PlanPoint row_inputs(const InputColumns& inputs, std::size_t row) {
-    planner::PlanPoint one;
+// A row's point; an input without a column (a group size the search sets)
+// keeps PlanPoint's default.
+planner::PlanPoint row_point(const InputColumns& inputs, std::size_t row) {
+    planner::PlanPoint point;
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        if (!inputs[i].empty()) one.*plan_inputs[i].field = typed_single(inputs[i][row]);
-    return one;
+        if (!inputs[i].empty()) point.*plan_inputs[i].field = typed_single(inputs[i][row]);
+    return point;
+}
+
+planner::ColumnSet column_set(const RowSettings& settings) {
+    return settings.model_only ? planner::ColumnSet::model_only : planner::ColumnSet::all;
+}
+
+Checked<unsigned> thread_count(const RowSettings& settings) {
+    if (!settings.threads) return planner::worker_count(0);
+    const double wanted = *settings.threads;
+    if (!(wanted >= 1.0 && wanted <= most_threads) ||
+        wanted != static_cast<double>(static_cast<unsigned>(wanted)))
+        return Refusal{"threads " + typed_text(wanted) + ": a whole number from 1 to 256"};
+    return static_cast<unsigned>(wanted);
+}
+
+std::string row_label(std::size_t rows, std::size_t row, const RowSettings& settings) {
+    return rows > 1 ? "row " + std::to_string(row + settings.first_index) + ": " : "";
 }
 
 }  // namespace
 
-Checked<PlanResult> power_rows(const InputColumns& inputs, const Watcher& watcher) {
+Checked<PlanResult> power_rows(const InputColumns& inputs, const RowSettings& settings,
+                               const Watcher& watcher) {
     const Checked<std::size_t> rows = common_length(inputs);
     if (!rows.ok()) return rows.refusal();
-    // The bindings return the model's columns, as before the design was reported.
-    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
-    const std::vector<std::string_view> columns = planner::estimate_columns(set);
-    PlanResult result{ResultTable(columns)};
+    const Checked<unsigned> threads = thread_count(settings);
+    if (!threads.ok()) return threads.refusal();
+    const planner::ColumnSet set = column_set(settings);
+    PlanResult result{ResultTable(planner::estimate_columns(set))};
+    std::vector<planner::PlanPoint> points(rows.value());
+    std::vector<planner::PointResult> evaluated(rows.value());
     result.complete = run_watched(
         [&](WorkState& state) {
-            std::vector<Cell> cells;
-            for (std::size_t row = 0; row < rows.value(); ++row) {
-                if (row % rows_per_check == 0) {
-                    if (state.stop.load(std::memory_order_relaxed)) return;
-                    state.done.store(row, std::memory_order_relaxed);
-                }
-                const planner::PlanPoint one = row_inputs(inputs, row);
-                cells.clear();
-                const planner::PointResult point = planner::evaluate_point(one, false);
-                planner::append_estimate_cells(cells, one, point, set);
-                result.table.add_row(cells);
-            }
+            for_each_row(rows.value(), threads.value(), state, [&](std::size_t row) {
+                points[row] = row_point(inputs, row);
+                evaluated[row] = planner::evaluate_point(points[row], !settings.model_only);
+            });
         },
         rows.value(), watcher);
+    if (!result.complete) return result;
+    std::vector<Cell> cells;
+    for (std::size_t row = 0; row < rows.value(); ++row) {
+        cells.clear();
+        planner::append_estimate_cells(cells, points[row], evaluated[row], set);
+        result.table.add_row(cells);
+    }
     return result;
 }
 
-Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Watcher& watcher) {
+Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const RowSettings& settings,
+                                     const Watcher& watcher) {
     std::vector<std::span<const double>> numbers;
     for (std::size_t i = 0; i < columns.inputs.size(); ++i)
         if (i != planner::n1_input && i != planner::n2_input) numbers.push_back(columns.inputs[i]);
@@ -86,12 +105,14 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
     if (!rows.ok()) return rows.refusal();
     if (columns.by.size() != rows.value())
         return Refusal{"the arguments were not recycled to one length"};
+    const Checked<unsigned> threads = thread_count(settings);
+    if (!threads.ok()) return threads.refusal();
 
     // Every question is read before the first search starts.
     std::vector<planner::SampleSizeQuestion> questions(rows.value());
     for (std::size_t row = 0; row < rows.value(); ++row) {
         planner::SampleSizeQuestion& question = questions[row];
-        question.inputs = row_inputs(columns.inputs, row);
+        question.inputs = row_point(columns.inputs, row);
         question.target = typed_single(columns.target[row]);
         const Checked<planner::TargetBound> by = planner::read_bound("by", columns.by[row]);
         if (!by.ok()) return by.refusal();
@@ -100,38 +121,37 @@ Checked<PlanResult> sample_size_rows(const SampleSizeColumns& columns, const Wat
         if (!share.ok()) return share.refusal();
         question.share1 = share.value();
         question.max_n = static_cast<std::int64_t>(columns.max_n[row]);
-        question.with_design = false;  // the model's columns alone
+        question.with_design = !settings.model_only;
     }
-    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    const planner::ColumnSet set = column_set(settings);
     PlanResult result{ResultTable(planner::sample_size_columns(set))};
-    std::optional<Refusal> refused;  // by the design, where it is undefined
+    // Each question's answer, or why it has none (a design that is undefined).
+    std::vector<std::optional<Checked<planner::SampleSizeAnswer>>> answers(rows.value());
     result.complete = run_watched(
         [&](WorkState& state) {
-            std::vector<Cell> cells;
-            for (std::size_t row = 0; row < questions.size(); ++row) {
-                if (state.stop.load(std::memory_order_relaxed)) return;
-                cells.clear();
-                const Checked<planner::SampleSizeAnswer> answer =
-                    planner::find_sample_size(questions[row]);
-                if (!answer.ok()) {
-                    refused = answer.refusal();
-                    refused->message = "row " + std::to_string(row + 1) + ": " + refused->message;
-                    return;
-                }
-                const planner::PointResult reached =
-                    planner::answer_result(questions[row], answer.value());
-                planner::append_answer_cells(cells, questions[row], answer.value(), reached, set);
-                result.table.add_row(cells);
-                state.done.store(row + 1, std::memory_order_relaxed);
-            }
+            for_each_row(rows.value(), threads.value(), state, [&](std::size_t row) {
+                answers[row].emplace(planner::find_sample_size(questions[row]));
+            });
         },
-        questions.size(), watcher);
-    if (refused) return *refused;
+        rows.value(), watcher);
+    if (!result.complete) return result;
+    std::vector<Cell> cells;
+    for (std::size_t row = 0; row < rows.value(); ++row) {
+        const Checked<planner::SampleSizeAnswer>& answer = *answers[row];
+        if (!answer.ok()) return Refusal{row_label(rows.value(), row, settings) + answer.message()};
+        const planner::PointResult reached = planner::answer_result(questions[row], answer.value());
+        cells.clear();
+        planner::append_answer_cells(cells, questions[row], answer.value(), reached, set);
+        result.table.add_row(cells);
+    }
     return result;
 }
 
+std::string_view default_bound() { return planner::bound_name(planner::SampleSizeQuestion{}.by); }
+
 Checked<PlanResult> simulation_rows(const InputColumns& inputs,
-                                    const SimulationArguments& arguments, const Watcher& watcher) {
+                                    const SimulationArguments& arguments,
+                                    const RowSettings& settings, const Watcher& watcher) {
     const Checked<std::size_t> rows = common_length(inputs);
     if (!rows.ok()) return rows.refusal();
     const Checked<std::uint64_t> reps =
@@ -139,59 +159,46 @@ Checked<PlanResult> simulation_rows(const InputColumns& inputs,
     if (!reps.ok()) return reps.refusal();
     const Checked<std::uint64_t> seed = planner::read_seed("seed", arguments.seed);
     if (!seed.ok()) return seed.refusal();
-    const Checked<double> alpha = planner::read_alpha("alpha", typed_text(arguments.alpha));
-    if (!alpha.ok()) return alpha.refusal();
-    unsigned threads = planner::worker_count(0);
-    if (arguments.threads) {
-        const double wanted = *arguments.threads;
-        if (!(wanted >= 1.0 && wanted <= most_threads) || wanted != static_cast<unsigned>(wanted))
-            return Refusal{"threads " + typed_text(wanted) + ": a whole number from 1 to 256"};
-        threads = static_cast<unsigned>(wanted);
-    }
+    const Checked<unsigned> threads = thread_count(settings);
+    if (!threads.ok()) return threads.refusal();
 
     // Every design must be one that can be simulated before any is.
-    std::vector<planner::PlanPoint> rows_inputs(rows.value());
-    std::vector<float> design_powers;
-    design_powers.reserve(rows.value());
-    std::vector<design::SimulationPlan> plans;
-    plans.reserve(rows.value());
+    std::vector<planner::PlanPoint> points(rows.value());
+    std::vector<design::SolvedDesign> designs;
+    designs.reserve(rows.value());
     for (std::size_t row = 0; row < rows.value(); ++row) {
-        rows_inputs[row] = row_inputs(inputs, row);
-        rows_inputs[row].alpha = static_cast<float>(alpha.value());
+        points[row] = row_point(inputs, row);
         const design::DesignSolution solution =
-            design::solve_design(planner::design_of(rows_inputs[row]));
-        if (!solution.solved) {
-            const std::string where =
-                rows.value() > 1 ? "row " + std::to_string(row + arguments.first_index) + ": " : "";
-            return Refusal{where + solution.error};
-        }
-        plans.push_back(design::make_simulation_plan(*solution.solved));
-        design_powers.push_back(static_cast<float>(design::design_power(*solution.solved)));
+            design::solve_design(planner::design_of(points[row]));
+        if (!solution.solved)
+            return Refusal{row_label(rows.value(), row, settings) + solution.error};
+        designs.push_back(*solution.solved);
     }
-    const planner::SimulationSettings settings{reps.value(), seed.value(), threads};
-    constexpr planner::ColumnSet set = planner::ColumnSet::model_only;
+    const planner::SimulationSettings simulation{reps.value(), seed.value(), threads.value()};
+    const planner::ColumnSet set = column_set(settings);
     PlanResult result{ResultTable(planner::simulation_columns(set))};
     result.complete = run_watched(
         [&](WorkState& state) {
             std::vector<Cell> cells;
-            for (std::size_t row = 0; row < plans.size(); ++row) {
+            for (std::size_t row = 0; row < designs.size(); ++row) {
                 // The engine adds each finished block to `done`, which so
                 // counts the replications of all rows.
-                state.done.store(row * settings.reps, std::memory_order_relaxed);
-                const planner::SimulationResult simulated{
-                    rows_inputs[row],
-                    planner::point_result(rows_inputs[row],
-                                          estimate_checked_power(rows_inputs[row]),
-                                          design_powers[row]),
-                    design::run_simulation(plans[row], settings.seed, settings.reps,
-                                           settings.threads, {&state.stop, &state.done})};
+                state.done.store(row * simulation.reps, std::memory_order_relaxed);
+                const design::SimulationCounts counts = design::run_simulation(
+                    design::make_simulation_plan(designs[row]), simulation.seed, simulation.reps,
+                    simulation.threads, {&state.stop, &state.done});
                 if (state.stop.load(std::memory_order_relaxed)) return;
+                const planner::SimulationResult simulated{
+                    points[row],
+                    planner::point_result(points[row], estimate_checked_power(points[row]),
+                                          static_cast<float>(design::design_power(designs[row]))),
+                    counts};
                 cells.clear();
-                planner::append_simulation_cells(cells, simulated, settings, set);
+                planner::append_simulation_cells(cells, simulated, simulation, set);
                 result.table.add_row(cells);
             }
         },
-        rows.value() * settings.reps, watcher);
+        rows.value() * simulation.reps, watcher);
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "bindings/core/typed_argument.h"
+
 namespace tarnek::bindings {
 namespace {
 
@@ -20,13 +22,15 @@ constexpr auto known_columns = std::to_array<KnownColumn>({
     {"reps", ColumnKind::whole},
     {"seed", ColumnKind::whole},
     {"by", ColumnKind::text},
+    {"model_note", ColumnKind::text},
+    {"design_note", ColumnKind::text},
     {"monotone", ColumnKind::yes_no},
 });
 
 ColumnKind kind_of(std::string_view name) {
     for (const KnownColumn& known : known_columns)
         if (known.name == name) return known.kind;
-    return ColumnKind::number;
+    return is_word_input(name) ? ColumnKind::text : ColumnKind::number;
 }
 
 // Turns a number column into a text column when a word arrives for it, the

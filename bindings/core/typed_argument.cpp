@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "planner/inputs/plan_inputs.h"
 #include "planner/inputs/plan_settings.h"
@@ -20,15 +21,16 @@ Checked<std::string> text_of(const std::string& label, double value) {
     return typed_text(value);
 }
 
-Checked<double> read_one(ArgumentKind kind, const std::string& label, double value) {
+Checked<double> read_one(ArgumentKind kind, std::string_view name, const std::string& label,
+                         double value) {
     const Checked<std::string> text = text_of(label, value);
     if (!text.ok()) return text.refusal();
     switch (kind) {
-        case ArgumentKind::correlation:
-        case ArgumentKind::number: {
+        case ArgumentKind::input: {
+            const planner::PlanInput* input = planner::find_input(name);
+            if (input == nullptr) return Refusal{"no input is named " + std::string(name)};
             const Checked<planner::TypedValue> typed =
-                kind == ArgumentKind::correlation ? planner::read_correlation(label, text.value())
-                                                  : planner::read_typed(label, text.value());
+                planner::read_input(*input, label, text.value());
             if (!typed.ok()) return typed.refusal();
             return static_cast<double>(typed.value().value);
         }
@@ -81,11 +83,38 @@ std::string element_label(std::string_view name, const ArgumentShape& shape, std
     return label + ']';
 }
 
-Checked<ArgumentKind> input_kind(std::string_view column) {
-    const planner::PlanInput* input = planner::find_input(column);
-    if (input == nullptr) return Refusal{"no input is named " + std::string(column)};
-    return input->kind == planner::InputKind::correlation ? ArgumentKind::correlation
-                                                          : ArgumentKind::number;
+bool is_word_input(std::string_view name) {
+    const planner::PlanInput* input = planner::find_input(name);
+    return input != nullptr && input->kind == planner::InputKind::test;
+}
+
+std::vector<InputDefault> input_defaults() {
+    std::vector<InputDefault> defaults;
+    for (const planner::PlanInput& input : planner::plan_inputs) {
+        InputDefault entry{input.column, is_word_input(input.column),
+                           std::numeric_limits<double>::quiet_NaN(), input.default_text};
+        const std::string_view text = input.default_text;
+        if (!entry.word && !text.empty())
+            std::from_chars(text.data(), text.data() + text.size(), entry.default_value);
+        defaults.push_back(entry);
+    }
+    return defaults;
+}
+
+Checked<std::vector<double>> read_word_argument(std::string_view name,
+                                                std::span<const std::string> values,
+                                                const ArgumentShape& shape) {
+    const planner::PlanInput* input = planner::find_input(name);
+    if (input == nullptr) return Refusal{"no input is named " + std::string(name)};
+    std::vector<double> read;
+    read.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Checked<planner::TypedValue> word =
+            planner::read_input(*input, element_label(name, shape, i), values[i]);
+        if (!word.ok()) return word.refusal();
+        read.push_back(static_cast<double>(word.value().value));
+    }
+    return read;
 }
 
 Checked<std::vector<double>> read_argument(std::string_view name, ArgumentKind kind,
@@ -95,8 +124,9 @@ Checked<std::vector<double>> read_argument(std::string_view name, ArgumentKind k
     read.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         // The label is made only for a refusal: most arguments are long and good.
-        const Checked<double> one = read_one(kind, std::string(name), values[i]);
-        if (!one.ok()) return read_one(kind, element_label(name, shape, i), values[i]).refusal();
+        const Checked<double> one = read_one(kind, name, std::string(name), values[i]);
+        if (!one.ok())
+            return read_one(kind, name, element_label(name, shape, i), values[i]).refusal();
         read.push_back(one.value());
     }
     return read;

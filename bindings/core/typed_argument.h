@@ -38,15 +38,31 @@ std::string element_label(std::string_view name, const ArgumentShape& shape, std
 
 // What an argument stands for, and so which entry check and range test it gets.
 enum class ArgumentKind {
-    correlation,  // above -1 and at most 1
-    number,       // any typed number (group sizes, SDs)
-    target,       // a power above 0 and at most 1
-    share,        // a decimal above 0 and below 1, kept exactly
-    max_n,        // a whole number from 4 to 2^24
+    input,   // one of the planner's inputs, named by its column ("r1"), read as it reads it
+    target,  // a power above 0 and at most 1
+    share,   // a decimal above 0 and below 1, kept exactly
+    max_n,   // a whole number from 4 to 2^24
 };
 
-// The kind of one of the model's seven inputs, by its column name ("r1").
-planner::Checked<ArgumentKind> input_kind(std::string_view column);
+// The planner's inputs in its order, each with its default as the number a
+// person types (NaN: none) or, for an input that is a word (the test), as
+// its text, so that R and Python offer exactly these.
+struct InputDefault {
+    std::string_view name;
+    bool word = false;
+    double default_value = 0.0;     // a number input's; NaN: no default
+    std::string_view default_text;  // a word input's
+};
+std::vector<InputDefault> input_defaults();
+
+// Whether the named input is a word rather than a number.
+bool is_word_input(std::string_view name);
+
+// A word input's elements ("pooled", "welch"), each read as the planner reads
+// its text; they come back as the values the planner holds for them.
+planner::Checked<std::vector<double>> read_word_argument(std::string_view name,
+                                                         std::span<const std::string> values,
+                                                         const ArgumentShape& shape);
 
 // Every element read; the singles as doubles (exactly), except for a share,
 // whose elements come back unchanged once they are known to be good.

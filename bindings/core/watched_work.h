@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -31,5 +32,12 @@ struct Watcher {
 // work is thrown again here.
 bool run_watched(const std::function<void(WorkState&)>& work, std::uint64_t total,
                  const Watcher& watcher);
+
+// Calls row(i) for every i below `count` on `threads` threads, a chunk of
+// rows at a time, adding each chunk to state.done; it stops taking chunks
+// once state.stop is set. Rows are independent: row(i) writes only what
+// belongs to row i. An exception of a row is thrown again here.
+void for_each_row(std::size_t count, unsigned threads, WorkState& state,
+                  const std::function<void(std::size_t)>& row);
 
 }  // namespace tarnek::bindings

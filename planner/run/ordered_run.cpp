@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "planner/output/program_output.h"
-#include "platform/standard_streams.h"
 
 namespace tarnek::planner {
 namespace {
@@ -31,12 +30,6 @@ struct ChunkQueue {
 };
 
 }  // namespace
-
-unsigned worker_count(unsigned wanted) {
-    // More threads than this only add switching; a typo must not start thousands.
-    constexpr unsigned most_threads = 256;
-    return std::min(wanted > 0 ? wanted : platform::usable_processors(), most_threads);
-}
 
 void run_in_order(std::size_t row_count, std::size_t chunk_rows, unsigned threads,
                   const ChunkProducer& produce, const ChunkConsumer& consume) {

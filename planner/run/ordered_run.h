@@ -10,14 +10,18 @@
 #include <functional>
 #include <string>
 
+#include "planner/run/worker_count.h"
+
 namespace tarnek::planner {
 
 // One chunk's results: the data for stdout, the messages for stderr, and the
-// counts of rows that failed or missed their target.
+// counts of rows that failed, had no estimate (the model's NaN) or missed
+// their target.
 struct ChunkText {
     std::string data;
     std::string messages;
     std::size_t failed_rows = 0;
+    std::size_t rows_without_estimate = 0;
     std::size_t unreached_rows = 0;
 };
 
@@ -28,10 +32,6 @@ using ChunkProducer = std::function<void(std::size_t first, std::size_t last, Ch
 // Takes each chunk on the calling thread, in order; `rows_done` counts the
 // rows written so far, this chunk included.
 using ChunkConsumer = std::function<void(const ChunkText& chunk, std::size_t rows_done)>;
-
-// The worker threads for --threads T: T, or with 0 every processor this
-// process may use; at most 256.
-unsigned worker_count(unsigned wanted);
 
 void run_in_order(std::size_t row_count, std::size_t chunk_rows, unsigned threads,
                   const ChunkProducer& produce, const ChunkConsumer& consume);

@@ -54,8 +54,8 @@ std::span<const double> doubles(const DoubleArray& array) {
     return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-ArgumentKind kind_named(const std::string& kind, const std::string& name) {
-    if (kind == "input") return value_of(tarnek::bindings::input_kind(name));
+ArgumentKind kind_named(const std::string& kind) {
+    if (kind == "input") return ArgumentKind::input;
     if (kind == "target") return ArgumentKind::target;
     if (kind == "share") return ArgumentKind::share;
     if (kind == "max_n") return ArgumentKind::max_n;
@@ -64,8 +64,8 @@ ArgumentKind kind_named(const std::string& kind, const std::string& name) {
 
 DoubleArray read_argument(const std::string& name, const std::string& kind,
                           const DoubleArray& values) {
-    const std::vector<double> read = value_of(tarnek::bindings::read_argument(
-        name, kind_named(kind, name), doubles(values), shape_of(values)));
+    const std::vector<double> read = value_of(
+        tarnek::bindings::read_argument(name, kind_named(kind), doubles(values), shape_of(values)));
     DoubleArray result(std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
     std::copy(read.begin(), read.end(), result.mutable_data());
     return result;
@@ -152,7 +152,7 @@ py::list columns_of(const Checked<PlanResult>& checked) {
 
 InputColumns input_columns(const std::vector<std::optional<DoubleArray>>& inputs) {
     InputColumns columns;
-    if (inputs.size() != columns.size()) throw RefusalError("seven input columns are needed");
+    if (inputs.size() != columns.size()) throw RefusalError("one column per input is needed");
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (inputs[i]) columns[i] = doubles(*inputs[i]);
     return columns;
@@ -177,37 +177,51 @@ py::list run_verb(const Verb& verb, bool progress) {
     return columns_of(*result);
 }
 
-py::list power_rows(const std::vector<std::optional<DoubleArray>>& inputs) {
+tarnek::bindings::RowSettings row_settings(bool model_only, std::optional<double> threads) {
+    tarnek::bindings::RowSettings settings;
+    settings.model_only = model_only;
+    settings.threads = threads;
+    settings.first_index = 0;
+    return settings;
+}
+
+py::list power_rows(const std::vector<std::optional<DoubleArray>>& inputs, bool model_only,
+                    std::optional<double> threads) {
     const InputColumns columns = input_columns(inputs);
-    return run_verb([&](const Watcher& w) { return tarnek::bindings::power_rows(columns, w); },
-                    false);
+    const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
+    return run_verb(
+        [&](const Watcher& w) { return tarnek::bindings::power_rows(columns, settings, w); },
+        false);
 }
 
 py::list sample_size_rows(const std::vector<std::optional<DoubleArray>>& inputs,
                           const DoubleArray& target, const std::vector<std::string>& by,
-                          const DoubleArray& share1, const DoubleArray& max_n, bool progress) {
+                          const DoubleArray& share1, const DoubleArray& max_n, bool model_only,
+                          std::optional<double> threads, bool progress) {
     tarnek::bindings::SampleSizeColumns columns;
     columns.inputs = input_columns(inputs);
     columns.target = doubles(target);
     columns.by = by;
     columns.share1 = doubles(share1);
     columns.max_n = doubles(max_n);
+    const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
     return run_verb(
-        [&](const Watcher& w) { return tarnek::bindings::sample_size_rows(columns, w); }, progress);
+        [&](const Watcher& w) { return tarnek::bindings::sample_size_rows(columns, settings, w); },
+        progress);
 }
 
 py::list simulation_rows(const std::vector<std::optional<DoubleArray>>& inputs, double reps,
-                         std::optional<std::string> seed, double alpha,
+                         std::optional<std::string> seed, bool model_only,
                          std::optional<double> threads, bool progress) {
     const InputColumns columns = input_columns(inputs);
     tarnek::bindings::SimulationArguments arguments;
     arguments.reps = reps;
     arguments.seed = std::move(seed);
-    arguments.alpha = alpha;
-    arguments.threads = threads;
-    arguments.first_index = 0;
+    const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
     return run_verb(
-        [&](const Watcher& w) { return tarnek::bindings::simulation_rows(columns, arguments, w); },
+        [&](const Watcher& w) {
+            return tarnek::bindings::simulation_rows(columns, arguments, settings, w);
+        },
         progress);
 }
 
@@ -219,6 +233,25 @@ PYBIND11_MODULE(_core, module) {
     module.def("read_argument", &read_argument);
     module.def("read_bound", &read_bound);
     module.def("typed_text", &tarnek::bindings::typed_text);
+    module.def("inputs", [] {
+        py::list inputs;
+        for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults()) {
+            const py::object value = input.word
+                                         ? py::object(py::str(std::string(input.default_text)))
+                                         : py::object(py::float_(input.default_value));
+            inputs.append(py::make_tuple(std::string(input.name), input.word, value));
+        }
+        return inputs;
+    });
+    module.def("read_words", [](const std::string& name, const std::vector<std::string>& values,
+                                const std::vector<std::size_t>& shape) {
+        const std::vector<double> read =
+            value_of(tarnek::bindings::read_word_argument(name, values, ArgumentShape{shape, 0}));
+        DoubleArray result(std::vector<py::ssize_t>(shape.begin(), shape.end()));
+        std::copy(read.begin(), read.end(), result.mutable_data());
+        return result;
+    });
+    module.def("default_bound", [] { return std::string(tarnek::bindings::default_bound()); });
     module.def("power_rows", &power_rows);
     module.def("sample_size_rows", &sample_size_rows);
     module.def("simulation_rows", &simulation_rows);

@@ -21,8 +21,10 @@ from ._core import TarnekError
 
 __all__ = ["power", "sample_size", "simulate", "power_table", "TarnekError"]
 
-# The model's inputs in the planner's order.
-INPUTS = ("r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population")
+# The planner's inputs in its order with their defaults (NaN: none): the
+# model's seven, then those of the design alone.
+_PLAN_INPUTS = tuple(_core.inputs())  # (name, is a word, default)
+INPUTS = tuple(name for name, _, _ in _PLAN_INPUTS)
 
 
 def _numbers(name, value, kind="input"):
@@ -33,6 +35,15 @@ def _numbers(name, value, kind="input"):
     if np.issubdtype(array.dtype, np.complexfloating) or array.dtype == bool:
         raise TarnekError(f"{name} must be real numbers, not {array.dtype}")
     return _core.read_argument(name, kind, np.ascontiguousarray(array, dtype=np.float64))
+
+
+def _input_words(name, value):
+    """The values the planner holds for a word input's elements ("welch")."""
+    array = np.asarray(value, dtype=object)
+    words = [w if isinstance(w, str) else None for w in array.ravel()]
+    if any(w is None for w in words):
+        raise TarnekError(f"{name} must be text")
+    return _core.read_words(name, words, list(array.shape))
 
 
 def _words(name, value):
@@ -58,6 +69,24 @@ def _inputs(rows):
     return [rows.get(name) for name in INPUTS]
 
 
+def _read_inputs(given, more, left_out=(), missing="{name} is needed"):
+    """Every input read: those given, those in `more` (the design's further
+    inputs, by name), the rest at their defaults; `left_out` not at all."""
+    for name in more:
+        if name not in INPUTS:
+            raise TarnekError(f"{name} is not an input (the inputs are {', '.join(INPUTS)})")
+    values = {**given, **more}
+    read = {}
+    for name, word, default in _PLAN_INPUTS:
+        if name in left_out:
+            continue
+        if name not in values and not word and np.isnan(default):
+            raise TarnekError(missing.format(name=name))
+        value = values.get(name, default)
+        read[name] = _input_words(name, value) if word else _numbers(name, value)
+    return read
+
+
 def _frame(columns):
     data = {}
     for name, kind, values, present in columns:
@@ -81,30 +110,45 @@ def _one_number(name, value):
     return float(array)
 
 
-def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1):
-    """The model's estimated power and its 95% interval.
+def _threads(threads):
+    return None if threads is None else _one_number("threads", threads)
 
-    Columns: r1, r2, rxz, n1, n2, sd_sample, sd_population (the singles the
-    inputs stand for), power, lower, upper.
+
+def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, model_only=False,
+          threads=None, **design):
+    """The model's estimated power and its 95% interval beside the design's
+    exact power, as tarnek-plan power writes them.
+
+    Columns: the inputs (the singles they stand for: r1, r2, rxz, n1, n2,
+    sd_sample, sd_population, then the design's alpha and sided), power,
+    lower, upper (the model), design_power, model_note and design_note; with
+    model_only=True the model's alone (the seven inputs, power, lower,
+    upper), much faster. The design's further inputs (alpha=.05, sided=2;
+    tarnek.INPUTS lists them all) are given by name.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
                  sd_population=sd_population)
-    rows = _broadcast({name: _numbers(name, value) for name, value in given.items()})
-    return _frame(_core.power_rows(_inputs(rows)))
+    rows = _broadcast(_read_inputs(given, design))
+    return _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads)))
 
 
-def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by="estimate",
-                share1=.5, max_n=100000, progress=False):
+def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by=None,
+                share1=.5, max_n=100000, model_only=False, threads=None, progress=False,
+                **design):
     """The smallest total N that reaches the target power, judged by the
-    estimate or by the lower bound of its interval; the groups follow group
-    1's share: n1 = floor(share1 * N + 1/2), n2 = N - n1.
+    design's exact power ("design", the default), the model's estimate
+    ("estimate") or the lower bound of its interval ("lower"); the groups
+    follow group 1's share: n1 = floor(share1 * N + 1/2), n2 = N - n1.
 
-    Columns: the inputs at the N found, power, lower, upper, target, by, n,
-    power_before, lower_before (at N - 1), monotone (whether the bound never
-    fell on the way). A target not reached up to max_n gives missing values.
+    Columns: those of power at the N found, then target, by, n,
+    power_before, lower_before, design_power_before (at N - 1) and monotone
+    (by the model: whether the bound never fell on the way). A target not
+    reached up to max_n gives missing values.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, sd_sample=sd_sample, sd_population=sd_population)
-    read = {name: _numbers(name, value) for name, value in given.items()}
+    read = _read_inputs(given, design, left_out=("n1", "n2"))
+    if by is None:
+        by = _core.default_bound()
     read["target"] = _numbers("target", target, "target")
     read["by"] = _words("by", by)
     read["share1"] = _numbers("share1", share1, "share")
@@ -112,32 +156,31 @@ def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by="estima
     rows = _broadcast(read)
     return _frame(_core.sample_size_rows(
         _inputs(rows), rows["target"], [str(b) for b in rows["by"]], rows["share1"],
-        rows["max_n"], bool(progress)))
+        rows["max_n"], bool(model_only), _threads(threads), bool(progress)))
 
 
 def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, seed=None,
-             alpha=.05, threads=None, progress=False):
-    """The model's estimate beside a Monte Carlo simulation of the design it
-    stands for; every row uses the same seed (one is chosen when none is given,
-    and written in the seed column).
+             alpha=.05, model_only=False, threads=None, progress=False, **design):
+    """The model's estimate and the design's exact power beside a Monte Carlo
+    simulation of the design; every row uses the same seed (one is chosen
+    when none is given, and written in the seed column).
 
-    Columns: the inputs, power, lower, upper, sim_power, sim_lower, sim_upper,
-    reps, seed, alpha.
+    Columns: those of power, then sim_power, sim_lower, sim_upper, reps, seed.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
-                 sd_population=sd_population)
-    rows = _broadcast({name: _numbers(name, value) for name, value in given.items()})
+                 sd_population=sd_population, alpha=alpha)
+    rows = _broadcast(_read_inputs(given, design))
     if seed is not None:
         if isinstance(seed, (int, np.integer)) and not isinstance(seed, bool):
             seed = str(int(seed))
         else:
             seed = _core.typed_text(_one_number("seed", seed))
     return _frame(_core.simulation_rows(
-        _inputs(rows), _one_number("reps", reps), seed, _one_number("alpha", alpha),
-        None if threads is None else _one_number("threads", threads), bool(progress)))
+        _inputs(rows), _one_number("reps", reps), seed, bool(model_only), _threads(threads),
+        bool(progress)))
 
 
-def power_table(data, **inputs):
+def power_table(data, *, model_only=False, threads=None, **inputs):
     """The power for each row of a DataFrame of inputs: its columns named as
     the inputs (sd_sample and sd_population may be left out, or given for
     every row as keyword arguments), returned with power, lower and upper
@@ -146,22 +189,19 @@ def power_table(data, **inputs):
     if not isinstance(data, pd.DataFrame):
         raise TarnekError("data must be a pandas DataFrame of inputs")
     for name in inputs:
-        if name not in INPUTS:
-            raise TarnekError(f"{name} is not an input (the inputs are {', '.join(INPUTS)})")
         if name in data.columns:
             raise TarnekError(f"{name} is both a column of data and an argument")
-    defaults = dict(sd_sample=1, sd_population=1)
+    columns = {name: data[name].to_numpy() for name in INPUTS if name in data.columns}
+    read = _read_inputs(columns, inputs, missing="data has no column {name} (nor is {name} given)")
     rows = {}
-    for name in INPUTS:
-        if name in data.columns:
-            read = _numbers(name, data[name].to_numpy())
-        elif name in inputs or name in defaults:
-            read = _numbers(name, inputs.get(name, defaults.get(name)))
-            read = np.broadcast_to(read, (len(data),))
-        else:
-            raise TarnekError(f"data has no column {name} (nor is {name} given)")
-        rows[name] = np.ascontiguousarray(read)
-    result = _frame(_core.power_rows(_inputs(rows)))
+    for name, value in read.items():
+        if name not in columns:
+            try:
+                value = np.broadcast_to(value, (len(data),))
+            except ValueError:
+                raise TarnekError(f"{name} has {value.size} values for {len(data)} rows") from None
+        rows[name] = np.ascontiguousarray(value)
+    result = _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads)))
     out = data.copy()
     for name in result.columns:
         if name not in INPUTS:

@@ -19,7 +19,8 @@ def window_digits(value):
 
 def test_worked_example_gives_the_windows_digits():
     result = tarnek.power(.3, .1, .2, 60, 60)
-    assert list(result.columns) == COLUMNS
+    assert list(tarnek.power(.3, .1, .2, 60, 60, model_only=True).columns) == COLUMNS
+    assert set(COLUMNS + ["alpha", "sided", "design_power", "model_note"]) <= set(result.columns)
     row = result.iloc[0]
     assert [window_digits(row[c]) for c in ("power", "lower", "upper")] == \
         ["0.1809371", "0.06465056", "0.3391608"]
@@ -47,11 +48,31 @@ def test_each_number_is_read_as_its_shortest_decimal_typed(value, single):
     (dict(sd_population=[[1, 1], [1, np.nan]]), r"^sd_population\[1, 1\] is missing"),
     (dict(rxz="0.2"), r"^rxz must be numbers"),
     (dict(r2=[.1, .2], rxz=[.1, .2, .3]), r"do not broadcast"),
+    (dict(colour=1), r"^colour is not an input \(the inputs are r1, r2, rxz, n1, n2"),
 ])
 def test_refusals_name_the_argument_and_element(arguments, message):
     given = dict(r1=.3, r2=.1, rxz=.2, n1=60, n2=60) | arguments
     with pytest.raises(tarnek.TarnekError, match=message):
         tarnek.power(**given)
+
+
+def test_the_designs_inputs_change_its_power_and_leave_the_models_alone():
+    result = tarnek.power(.3, .5, 0, 100, 100, alpha=[.05, .01, .05], sided=[2, 2, 1])
+    assert list(result["alpha"]) == [float(np.float32(a)) for a in (.05, .01, .05)]
+    assert result["power"].nunique() == 1
+    design = result["design_power"]
+    assert design[1] < design[0] < design[2]  # a stricter level; one side, the right one
+    with pytest.raises(tarnek.TarnekError, match=r'^sided "3"'):
+        tarnek.power(.3, .5, 0, 100, 100, sided=3)
+    # A word input: the design's test.
+    welch = tarnek.power(.3, .5, 0, 150, 50, sdy2=2, test=["pooled", "welch"])
+    assert list(welch["test"]) == ["pooled", "welch"]
+    assert welch["power"][0] == welch["power"][1]
+    assert welch["design_power"][0] != welch["design_power"][1]
+    with pytest.raises(tarnek.TarnekError, match=r'^test\[1\] "t": the tests are pooled and welch'):
+        tarnek.power(.3, .5, 0, 150, 50, test=["welch", "t"])
+    with pytest.raises(tarnek.TarnekError, match=r"^test must be text"):
+        tarnek.power(.3, .5, 0, 150, 50, test=1)
 
 
 def test_arguments_broadcast_as_numpy_arrays_do():
@@ -71,7 +92,10 @@ def test_power_table_binds_the_results_onto_the_data():
     data = pd.DataFrame({"study": ["a", "b"], "r1": [.3, .3], "r2": [.1, .5], "rxz": .2,
                          "n1": 60, "n2": [60, 90]})
     result = tarnek.power_table(data, sd_sample=.8)
-    assert list(result.columns) == list(data.columns) + ["power", "lower", "upper"]
+    assert list(tarnek.power_table(data, model_only=True).columns) == \
+        list(data.columns) + ["power", "lower", "upper"]
+    assert list(result.columns)[:len(data.columns) + 3] == \
+        list(data.columns) + ["power", "lower", "upper"]
     assert list(result["study"]) == ["a", "b"]
     expected = tarnek.power(.3, [.1, .5], .2, 60, [60, 90], sd_sample=.8)
     assert list(result["power"]) == list(expected["power"])

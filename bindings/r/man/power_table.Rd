@@ -7,7 +7,7 @@
   frame comes back with the result columns bound on.
 }
 \usage{
-power_table(data, ...)
+power_table(data, ..., model_only = FALSE, threads = NULL)
 }
 \arguments{
   \item{data}{a data frame with the columns \code{r1, r2, rxz, n1, n2} and
@@ -15,11 +15,17 @@ power_table(data, ...)
     are kept as they are.}
   \item{...}{inputs that are not columns of \code{data}, named, one value
     (or a vector recycled over the rows) for every row, such as
-    \code{sd_sample = .8}.}
+    \code{sd_sample = .8} or \code{alpha = .01}.}
+  \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
+    and \code{power, lower, upper}), as \code{--model-only}: much faster for
+    large tables, since the design's exact power is not computed.}
+  \item{threads}{the worker threads; \code{NULL}: every processor the R
+    process may use.}
 }
 \value{
-  \code{data} with the columns \code{power, lower, upper} added (replaced
-  when they are there).
+  \code{data} with the result columns of \code{\link{power}} added
+  (replaced when they are there): \code{power, lower, upper, design_power,
+  model_note, design_note}.
 }
 \seealso{\code{\link{power}}}
 \examples{

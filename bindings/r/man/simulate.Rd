@@ -8,8 +8,8 @@
 }
 \usage{
 simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
-         reps = 10000, seed = NULL, alpha = .05, threads = NULL,
-         progress = interactive())
+         reps = 10000, seed = NULL, alpha = .05, ..., model_only = FALSE,
+         threads = NULL, progress = interactive())
 }
 \arguments{
   \item{r1, r2, rxz, n1, n2, sd_sample, sd_population}{the inputs of
@@ -20,10 +20,18 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   \item{reps}{the replications per design.}
   \item{seed}{the seed of the random numbers, a whole number; \code{NULL}
     chooses one, which the \code{seed} column shows.}
-  \item{alpha}{the level of the two-sided test of the interaction.}
+  \item{alpha}{the level of the test of the interaction, recycled like the
+    inputs.}
+  \item{progress}{show a progress bar on the console while the simulation runs.}
+  \item{...}{the design's further inputs, by name, each recycled like the
+    others, such as \code{sided}, \code{sdy1, sdy2}, \code{rel_x, rel_y} and
+    \code{test} (see \code{\link{power}}); \code{tarnek:::planner_inputs()}
+    lists every input with its default.}
+  \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
+    and \code{power, lower, upper}), as \code{--model-only}: much faster for
+    large tables, since the design's exact power is not computed.}
   \item{threads}{the worker threads; \code{NULL}: every processor the R
     process may use.}
-  \item{progress}{show a progress bar on the console while the simulation runs.}
 }
 \details{
   Each replication draws its own random stream from the seed and its
@@ -32,9 +40,9 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   Ctrl+C stops a long simulation.
 }
 \value{
-  A data frame with the columns \code{r1, r2, rxz, n1, n2, sd_sample,
-  sd_population, power, lower, upper} (the model) and \code{sim_power,
-  sim_lower, sim_upper, reps, seed, alpha} (the simulation).
+  A data frame with the columns of \code{\link{power}} (the inputs, the
+  model's and the design's results) and \code{sim_power, sim_lower,
+  sim_upper, reps, seed} (the simulation).
 }
 \seealso{\code{\link{power}}}
 \examples{

@@ -32,8 +32,8 @@ SEXP refusal_of(const Refusal& refusal) {
 
 ArgumentShape shape_of(R_xlen_t length) { return {{static_cast<std::size_t>(length)}, 1}; }
 
-Checked<ArgumentKind> kind_named(const std::string& kind, const std::string& name) {
-    if (kind == "input") return tarnek::bindings::input_kind(name);
+Checked<ArgumentKind> kind_named(const std::string& kind) {
+    if (kind == "input") return ArgumentKind::input;
     if (kind == "target") return ArgumentKind::target;
     if (kind == "share") return ArgumentKind::share;
     if (kind == "max_n") return ArgumentKind::max_n;
@@ -71,15 +71,32 @@ private:
     bool shown_ = false;
 };
 
-Watcher watcher_for(ProgressBar* bar) {
-    Watcher watcher;
-    watcher.interrupted = interrupt_pending;
-    if (bar != nullptr)
-        watcher.progress = [bar](std::uint64_t done, std::uint64_t total) {
-            bar->show(done, total);
-        };
-    return watcher;
-}
+// What the R code says of a call, list(model_only, threads, progress), and
+// the watcher with its progress bar.
+struct Call {
+    explicit Call(SEXP settings_sexp) {
+        const Rcpp::List list(settings_sexp);
+        settings.model_only = Rcpp::as<bool>(list["model_only"]);
+        SEXP threads = list["threads"];
+        if (!Rf_isNull(threads)) settings.threads = Rcpp::as<double>(threads);
+        settings.first_index = 1;
+        progress = Rcpp::as<bool>(list["progress"]);
+    }
+
+    Watcher watcher() {
+        Watcher watcher;
+        watcher.interrupted = interrupt_pending;
+        if (progress)
+            watcher.progress = [this](std::uint64_t done, std::uint64_t total) {
+                bar.show(done, total);
+            };
+        return watcher;
+    }
+
+    tarnek::bindings::RowSettings settings;
+    bool progress = false;
+    ProgressBar bar;
+};
 
 SEXP column_of(const ResultColumn& column) {
     const R_xlen_t n = static_cast<R_xlen_t>(column.size());
@@ -141,10 +158,12 @@ SEXP frame_of(const Checked<PlanResult>& result) {
     return frame;
 }
 
-// The seven input columns from a list in the planner's order; NULL entries
-// (the group sizes of a sample size question) stay empty.
+// The input columns from a list in the planner's order; NULL entries (the
+// group sizes of a sample size question) stay empty.
 InputColumns input_columns(const Rcpp::List& inputs) {
     InputColumns columns;
+    if (static_cast<std::size_t>(inputs.size()) != columns.size())
+        Rcpp::stop("one column per input is needed");
     for (std::size_t i = 0; i < columns.size(); ++i) {
         SEXP column = inputs[static_cast<R_xlen_t>(i)];
         if (!Rf_isNull(column))
@@ -164,7 +183,7 @@ extern "C" {
 SEXP tarnek_read_argument(SEXP name_sexp, SEXP kind_sexp, SEXP values_sexp) {
     BEGIN_RCPP
     const std::string name = Rcpp::as<std::string>(name_sexp);
-    const Checked<ArgumentKind> kind = kind_named(Rcpp::as<std::string>(kind_sexp), name);
+    const Checked<ArgumentKind> kind = kind_named(Rcpp::as<std::string>(kind_sexp));
     if (!kind.ok()) return refusal_of(kind.refusal());
     const Checked<std::vector<double>> read = tarnek::bindings::read_argument(
         name, kind.value(), doubles(values_sexp), shape_of(XLENGTH(values_sexp)));
@@ -183,21 +202,58 @@ SEXP tarnek_read_bound(SEXP name_sexp, SEXP values_sexp) {
     END_RCPP
 }
 
+SEXP tarnek_inputs() {
+    BEGIN_RCPP
+    Rcpp::CharacterVector names;
+    Rcpp::LogicalVector words;
+    Rcpp::List defaults;
+    for (const tarnek::bindings::InputDefault& input : tarnek::bindings::input_defaults()) {
+        names.push_back(std::string(input.name));
+        words.push_back(input.word);
+        if (input.word)
+            defaults.push_back(Rcpp::CharacterVector::create(std::string(input.default_text)));
+        else
+            defaults.push_back(Rcpp::NumericVector::create(
+                std::isnan(input.default_value) ? NA_REAL : input.default_value));
+    }
+    return Rcpp::List::create(Rcpp::Named("name") = names, Rcpp::Named("word") = words,
+                              Rcpp::Named("default") = defaults);
+    END_RCPP
+}
+
+SEXP tarnek_read_words(SEXP name_sexp, SEXP values_sexp) {
+    BEGIN_RCPP
+    const std::vector<std::string> values = Rcpp::as<std::vector<std::string>>(values_sexp);
+    const Checked<std::vector<double>> read = tarnek::bindings::read_word_argument(
+        Rcpp::as<std::string>(name_sexp), values, shape_of(XLENGTH(values_sexp)));
+    if (!read.ok()) return refusal_of(read.refusal());
+    return Rcpp::wrap(read.value());
+    END_RCPP
+}
+
+SEXP tarnek_default_bound() {
+    BEGIN_RCPP
+    return Rcpp::wrap(std::string(tarnek::bindings::default_bound()));
+    END_RCPP
+}
+
 SEXP tarnek_typed_text(SEXP value_sexp) {
     BEGIN_RCPP
     return Rcpp::wrap(tarnek::bindings::typed_text(Rcpp::as<double>(value_sexp)));
     END_RCPP
 }
 
-SEXP tarnek_power_rows(SEXP inputs_sexp) {
+SEXP tarnek_power_rows(SEXP inputs_sexp, SEXP settings_sexp) {
     BEGIN_RCPP
     const Rcpp::List inputs(inputs_sexp);
-    return frame_of(tarnek::bindings::power_rows(input_columns(inputs), watcher_for(nullptr)));
+    Call call(settings_sexp);
+    return frame_of(
+        tarnek::bindings::power_rows(input_columns(inputs), call.settings, call.watcher()));
     END_RCPP
 }
 
 SEXP tarnek_sample_size_rows(SEXP inputs_sexp, SEXP target, SEXP by, SEXP share1, SEXP max_n,
-                             SEXP progress) {
+                             SEXP settings_sexp) {
     BEGIN_RCPP
     const Rcpp::List inputs(inputs_sexp);
     const std::vector<std::string> bounds = Rcpp::as<std::vector<std::string>>(by);
@@ -207,35 +263,33 @@ SEXP tarnek_sample_size_rows(SEXP inputs_sexp, SEXP target, SEXP by, SEXP share1
     columns.by = bounds;
     columns.share1 = doubles(share1);
     columns.max_n = doubles(max_n);
-    ProgressBar bar;
-    return frame_of(tarnek::bindings::sample_size_rows(
-        columns, watcher_for(Rcpp::as<bool>(progress) ? &bar : nullptr)));
+    Call call(settings_sexp);
+    return frame_of(tarnek::bindings::sample_size_rows(columns, call.settings, call.watcher()));
     END_RCPP
 }
 
-SEXP tarnek_simulation_rows(SEXP inputs_sexp, SEXP reps, SEXP seed, SEXP alpha, SEXP threads,
-                            SEXP progress) {
+SEXP tarnek_simulation_rows(SEXP inputs_sexp, SEXP reps, SEXP seed, SEXP settings_sexp) {
     BEGIN_RCPP
     const Rcpp::List inputs(inputs_sexp);
     tarnek::bindings::SimulationArguments arguments;
     arguments.reps = Rcpp::as<double>(reps);
     if (!Rf_isNull(seed)) arguments.seed = Rcpp::as<std::string>(seed);
-    arguments.alpha = Rcpp::as<double>(alpha);
-    if (!Rf_isNull(threads)) arguments.threads = Rcpp::as<double>(threads);
-    arguments.first_index = 1;
-    ProgressBar bar;
-    return frame_of(tarnek::bindings::simulation_rows(
-        input_columns(inputs), arguments, watcher_for(Rcpp::as<bool>(progress) ? &bar : nullptr)));
+    Call call(settings_sexp);
+    return frame_of(tarnek::bindings::simulation_rows(input_columns(inputs), arguments,
+                                                      call.settings, call.watcher()));
     END_RCPP
 }
 
 static const R_CallMethodDef call_methods[] = {
     {"tarnek_read_argument", reinterpret_cast<DL_FUNC>(&tarnek_read_argument), 3},
     {"tarnek_read_bound", reinterpret_cast<DL_FUNC>(&tarnek_read_bound), 2},
+    {"tarnek_inputs", reinterpret_cast<DL_FUNC>(&tarnek_inputs), 0},
+    {"tarnek_read_words", reinterpret_cast<DL_FUNC>(&tarnek_read_words), 2},
+    {"tarnek_default_bound", reinterpret_cast<DL_FUNC>(&tarnek_default_bound), 0},
     {"tarnek_typed_text", reinterpret_cast<DL_FUNC>(&tarnek_typed_text), 1},
-    {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 1},
+    {"tarnek_power_rows", reinterpret_cast<DL_FUNC>(&tarnek_power_rows), 2},
     {"tarnek_sample_size_rows", reinterpret_cast<DL_FUNC>(&tarnek_sample_size_rows), 6},
-    {"tarnek_simulation_rows", reinterpret_cast<DL_FUNC>(&tarnek_simulation_rows), 6},
+    {"tarnek_simulation_rows", reinterpret_cast<DL_FUNC>(&tarnek_simulation_rows), 4},
     {nullptr, nullptr, 0}};
 
 void R_init_tarnek(DllInfo* info) {

@@ -5,8 +5,9 @@
 
 test_that("the worked example gives the window's digits", {
   result <- power(.3, .1, .2, 60, 60)
-  expect_identical(names(result), c("r1", "r2", "rxz", "n1", "n2", "sd_sample",
-                                    "sd_population", "power", "lower", "upper"))
+  model <- c("r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population", "power", "lower", "upper")
+  expect_identical(names(power(.3, .1, .2, 60, 60, model_only = TRUE)), model)
+  expect_true(all(c(model, "alpha", "sided", "design_power", "model_note") %in% names(result)))
   expect_identical(sprintf("%.7g", c(result$power, result$lower, result$upper)),
                    c("0.1809371", "0.06465056", "0.3391608"))
   # The inputs are the singles typed, not R's doubles.
@@ -37,12 +38,30 @@ test_that("a number the prompt refuses is an error naming the argument and eleme
     list(list(n2 = 1.23456789), "^n2 \"1.23456789\": not a number"),   # nine digits with a point
     list(list(sd_sample = 4e38), "not a number that TARNEK's prompt accepts"),
     list(list(sd_population = c(1, 1, NA)), "^sd_population\\[3\\] is missing"),
-    list(list(rxz = "0.2"), "^rxz must be a number vector"))
+    list(list(rxz = "0.2"), "^rxz must be a number vector"),
+    list(list(colour = 1), "^colour is not an input \\(the inputs are r1, r2, rxz, n1, n2"))
   base <- list(r1 = .3, r2 = .1, rxz = .2, n1 = 60, n2 = 60)
   for (case in cases) {
     arguments <- modifyList(base, case[[1]])
     expect_error(do.call(power, arguments), case[[2]], class = "tarnek_error")
   }
+})
+
+test_that("the design's inputs change its power and leave the model's alone", {
+  result <- power(.3, .5, 0, 100, 100, alpha = c(.05, .01, .05), sided = c(2, 2, 1))
+  expect_identical(result$alpha, c(0x1.99999ap-5, 0x1.47ae14p-7, 0x1.99999ap-5))
+  expect_identical(result$power, rep(result$power[1], 3))
+  expect_true(result$design_power[2] < result$design_power[1])   # a stricter level
+  expect_true(result$design_power[3] > result$design_power[1])   # one side, the right one
+  expect_error(power(.3, .5, 0, 100, 100, sided = 3), "^sided \"3\"", class = "tarnek_error")
+  # A word input: the design's test.
+  welch <- power(.3, .5, 0, 150, 50, sdy2 = 2, test = c("pooled", "welch"))
+  expect_identical(welch$test, c("pooled", "welch"))
+  expect_identical(welch$power[1], welch$power[2])
+  expect_false(welch$design_power[1] == welch$design_power[2])
+  expect_error(power(.3, .5, 0, 150, 50, test = c("welch", "t")),
+               "^test\\[2\\] \"t\": the tests are pooled and welch", class = "tarnek_error")
+  expect_error(power(.3, .5, 0, 150, 50, test = 1), "^test must be text", class = "tarnek_error")
 })
 
 test_that("arguments recycle as R's do", {
@@ -61,7 +80,8 @@ test_that("power_table binds the results onto the data", {
   data <- data.frame(study = c("a", "b"), r1 = c(.3, .3), r2 = c(.1, .5), rxz = .2,
                      n1 = 60, n2 = c(60, 90))
   result <- power_table(data, sd_sample = .8)
-  expect_identical(names(result), c(names(data), "power", "lower", "upper"))
+  expect_identical(names(power_table(data, model_only = TRUE)), c(names(data), "power", "lower", "upper"))
+  expect_identical(names(result)[seq_len(ncol(data) + 3)], c(names(data), "power", "lower", "upper"))
   expect_identical(result$study, data$study)
   expect_identical(result$power, power(.3, c(.1, .5), .2, 60, c(60, 90), sd_sample = .8)$power)
   expect_error(power_table(data.frame(r1 = .3)), "data has no column r2", class = "tarnek_error")
