@@ -162,10 +162,12 @@ run_console_programs() {
         { log "tarnek-plan.exe curve: no 800 x 500 PNG"; failed=1; }
     grep -q '<svg .* width="288pt" height="180pt"' "$pictures/curve.svg" 2>/dev/null ||
         { log "tarnek-plan.exe curve: no 288 x 180 pt SVG"; failed=1; }
-    # The title's subscripts and Greek letters come through as UTF-8.
+    # The SVG's words (its title, axes and legend, with their subscripts and
+    # Greek letters) are Linux's.
     "$linux_build/tarnek-plan" "${curve[@]}" --out "$pictures/linux.svg" >/dev/null 2>&1 || true
-    [[ $(grep -m 1 '<title>' "$pictures/curve.svg" 2>/dev/null) == $(grep -m 1 '<title>' "$pictures/linux.svg") ]] ||
-        { log "tarnek-plan.exe curve: the SVG's title differs from Linux"; failed=1; }
+    local words=(sed -n -e 's/.*\(<title>.*<\/title>\).*/\1/p' -e 's/.*\(<desc>.*<\/desc>\).*/\1/p')
+    [[ -s $pictures/curve.svg && $("${words[@]}" "$pictures/curve.svg") == "$("${words[@]}" "$pictures/linux.svg")" ]] ||
+        { log "tarnek-plan.exe curve: no SVG with Linux's title and legend"; failed=1; }
     [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] &&
         grep -aq '/MediaBox \[ 0 0 288 180 \]' "$pictures/curve.pdf" ||
         { log "tarnek-plan.exe curve: no 288 x 180 pt PDF"; failed=1; }
