@@ -9,7 +9,7 @@
 }
 \usage{
 power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
-      model_only = FALSE, threads = NULL)
+      model_only = FALSE, threads = NULL, progress = interactive())
 }
 \arguments{
   \item{r1, r2}{the correlation of X and Y in group 1 and in group 2.}
@@ -30,6 +30,9 @@ power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
     large tables, since the design's exact power is not computed.}
   \item{threads}{the worker threads; \code{NULL}: every processor the R
     process may use.}
+  \item{progress}{show a progress bar on the console while a long table is
+    computed (the design's exact power takes a moment per row; Ctrl+C stops
+    it).}
 }
 \details{
   Each argument is a number vector; the arguments are recycled to the
