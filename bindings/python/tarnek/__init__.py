@@ -19,7 +19,7 @@ import pandas as pd
 from . import _core
 from ._core import TarnekError
 
-__all__ = ["power", "sample_size", "simulate", "power_table", "TarnekError"]
+__all__ = ["power", "sample_size", "simulate", "power_table", "inputs", "INPUTS", "TarnekError"]
 
 # The planner's inputs in its order with their defaults (NaN: none): the
 # model's seven, then those of the design alone.
@@ -211,3 +211,24 @@ def power_table(data, *, model_only=False, threads=None, progress=False, **input
         if name not in INPUTS:
             out[name] = result[name].to_numpy()
     return out
+
+
+def inputs():
+    """Every input the functions take, in the planner's order: the model's
+    seven, then those of the design alone (given by name to power,
+    power_table, sample_size and simulate). The results of every function
+    begin with these columns.
+
+    Columns: name, kind ("number", or "word" for the design's test) and
+    default as typed (None: the input must be given).
+    """
+    def default_text(word, default):
+        if word:
+            return default
+        return None if np.isnan(default) else _core.typed_text(default)
+
+    return pd.DataFrame({
+        "name": [name for name, _, _ in _PLAN_INPUTS],
+        "kind": ["word" if word else "number" for _, word, _ in _PLAN_INPUTS],
+        "default": [default_text(word, default) for _, word, default in _PLAN_INPUTS],
+    })

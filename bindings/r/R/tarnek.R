@@ -62,3 +62,14 @@ power_table <- function(data, ..., model_only = FALSE, threads = NULL,
   for (name in setdiff(names(result), inputs)) data[[name]] <- result[[name]]
   data
 }
+
+inputs <- function() {
+  planned <- planner_inputs()
+  default_text <- function(default) {
+    if (is.character(default)) default
+    else if (is.na(default)) NA_character_
+    else .Call(C_tarnek_typed_text, default)
+  }
+  data.frame(name = planned$name, kind = ifelse(planned$word, "word", "number"),
+             default = vapply(planned$default, default_text, ""), stringsAsFactors = FALSE)
+}

@@ -23,7 +23,7 @@ power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
     the slopes' difference), \code{sdy1, sdy2} (the SD of Y within each
     group, default 1), \code{rel_x, rel_y} (the within-group reliabilities,
     default 1) and \code{test} (\code{"pooled"}, the default, or
-    \code{"welch"}); \code{tarnek:::planner_inputs()} lists every input with
+    \code{"welch"}); \code{\link{inputs}()} lists every input with
     its default.}
   \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
     and \code{power, lower, upper}), as \code{--model-only}: much faster for
