@@ -31,6 +31,11 @@ simulate <- function(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
                      reps = 10000, seed = NULL, alpha = .05, ..., model_only = FALSE,
                      threads = NULL, progress = interactive()) {
   call <- sys.call()
+  # Attaching the package masks stats::simulate; a fitted model still goes there.
+  if (!missing(r1) && is.object(r1)) {
+    call[[1L]] <- quote(stats::simulate)
+    return(eval(call, parent.frame()))
+  }
   given <- list(r1 = r1, r2 = r2, rxz = rxz, n1 = n1, n2 = n2,
                 sd_sample = sd_sample, sd_population = sd_population, alpha = alpha)
   settings <- call_settings(model_only, threads, progress, call)

@@ -41,7 +41,8 @@ sample_size(r1, r2, rxz, sd_sample = 1, sd_population = 1, target,
     process may use.}
 }
 \details{
-  All arguments but \code{progress} are vectorised with R's recycling rules.
+  The inputs, \code{target}, \code{by}, \code{share1} and \code{max_n} are
+  recycled together with R's rules.
   Ctrl+C (or Esc in the R GUI) stops a long search.
 }
 \value{

@@ -38,6 +38,10 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   number, so the same inputs and seed give the same counts for any
   \code{threads} and on every platform. Every row uses the same seed.
   Ctrl+C stops a long simulation.
+
+  Attached, the package masks \code{stats::simulate}; a fitted model (an
+  object with a class) given as the first argument is handed to it, so
+  \code{simulate(fit, nsim = 10)} still works.
 }
 \value{
   A data frame with the columns of \code{\link{power}} (the inputs, the
