@@ -132,5 +132,41 @@ TEST(PlanFaultsTest, HugeOrOverflowingRangesAreRefusedBeforeAnythingIsBuilt) {
     }
 }
 
+// A run a typo can make huge says what it would take and needs --yes; with
+// --yes it starts (and here stops at once, its output going to /dev/full).
+TEST(PlanFaultsTest, HugeRunsNeedYes) {
+    // 801 x 801 x 501 = 321442101 rows; 1981 designs of N = 20 ... 2000 at
+    // 10000 replications draw 10000 x (20 + ... + 2000) = 1.98e10 cases.
+    const std::vector<std::string> big_table{
+        "table", "--r1", ".1:.9:.001", "--r2", ".1:.9:.001", "--rxz", "0:.5:.001",
+        "--n1",  "50",   "--n2",       "50",   "--threads",  "2",     "--model-only"};
+    const std::vector<std::string> big_simulation{
+        "simulate", "--r1",    ".3",        "--r2", ".5",     "--rxz", "0",
+        "--n",      "20:2000", "--threads", "2",    "--seed", "1"};
+    // The size is counted; the bytes and time follow from measured rates.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err_start;
+    };
+    const std::vector<Case> cases = {
+        {big_table, "tarnek-plan: the table has 321442101 rows: about "},
+        {big_simulation, "tarnek-plan: the simulation draws 2e+10 cases: about "},
+    };
+    const std::string end = " on 2 threads; add --yes to go on\n";
+    for (const Case& c : cases) {
+        const ProgramRun refused = run_program(TARNEK_PLAN_EXECUTABLE, c.arguments);
+        SCOPED_TRACE(c.arguments[0]);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.rfind(c.err_start, 0), 0u) << refused.err;
+        ASSERT_GE(refused.err.size(), end.size());
+        EXPECT_EQ(refused.err.substr(refused.err.size() - end.size()), end) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        const ProgramRun started =
+            plan_into("/dev/full", 0, with(c.arguments, {"--yes", "--format", "csv"}));
+        EXPECT_EQ(started.status, 1);
+        EXPECT_EQ(started.err, "tarnek-plan: standard output: No space left on device\n");
+    }
+}
+
 }  // namespace
 }  // namespace tarnek

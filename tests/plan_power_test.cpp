@@ -38,9 +38,6 @@ TEST(PlanPowerTest, RepeatsTheWindowsResultLines) {
         {{"--r1", "3E-1", "--r2", ".1", "--rxz", "2e-1", "--n1", "&H3C", "--n2", "&O74",
           "--sd-sample", "&H1", "--sd-population", "&B1"},
          result_lines(" .1809371", " 6.465056E-02 to .3391608")},
-        // A correlation of exactly 1 is no error; the model gives NaN.
-        {{"--r1", "1", "--r2", ".1", "--rxz", ".2", "--n1", "60", "--n2", "60"},
-         result_lines(" NAN", " NAN to NAN")},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"power"};
@@ -109,6 +106,37 @@ TEST(PlanPowerTest, RefusalsNameTheOptionAndTheTextWithStatus2) {
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
     }
+}
+
+// The window shows NAN for these inputs (a correlation of exactly 1 is no
+// error there); the planner writes the row, says why in model_note and ends
+// with status 1, so that a script notices.
+TEST(PlanPowerTest, ARowWithoutAnEstimateFailsWithItsNote) {
+    const std::vector<std::string> base = {"power", "--r1", ".3", "--r2", ".1", "--rxz",
+                                           ".2",    "--n1", "60", "--n2", "60"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"--r1", "1"}, {"--n1", "0", "--n2", "0"}, {"--sd-population", "0"}};
+    for (const std::vector<std::string>& changes : cases) {
+        std::vector<std::string> arguments = base;
+        arguments.insert(arguments.end(), changes.begin(), changes.end());  // the last one holds
+        const ProgramRun run = plan(arguments);
+        SCOPED_TRACE(changes[0]);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.rfind(result_lines(" NAN", " NAN to NAN"), 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("\nModel note: no estimate: the model gives NaN"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.err, "tarnek-plan: 1 of 1 row has no estimate (the model gives NaN)\n");
+    }
+    // In a table the other rows are kept.
+    const ProgramRun table = plan({"table", "--r1", "1,.3", "--r2", ".5", "--rxz", "0", "--n1",
+                                   "50", "--n2", "50", "--format", "csv"});
+    EXPECT_EQ(table.status, 1);
+    const std::vector<std::string> lines = testing::output_lines(table.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(",NA,NA,NA,NA,NA,NA,NA,no estimate: the model gives NaN"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(lines[2].find("NA"), std::string::npos) << lines[2];
 }
 
 // A refused command line names its culprit and where to look, with status 2.

@@ -170,9 +170,9 @@ TEST(PlanSimulateTest, CurveAddsSimulatedPoints) {
     EXPECT_EQ(plan_drawing(seed_alone).status, 2);
 }
 
-// Ctrl+C during a run that would take hours: the program stops, writes the
-// replications done so far and ends with status 130.
-TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
+// A run that would take hours, stopped by `signal`: it writes the
+// replications done so far and ends with `status`.
+void stopped_simulation_writes_what_was_done(int signal, int status, const std::string& name) {
     const TemporaryFolder folder;
     const std::string out = folder.path("out.csv");
     const std::string err = folder.path("err.txt");
@@ -192,6 +192,7 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
                                             "300",
                                             "--reps",
                                             "1000000000000",
+                                            "--yes",
                                             "--seed",
                                             "1",
                                             "--threads",
@@ -205,8 +206,8 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_FALSE(TemporaryFolder::read(out).empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    child.stop(SIGINT);
-    EXPECT_EQ(child.wait_for_exit(std::chrono::seconds(30)), 130);
+    child.stop(signal);
+    EXPECT_EQ(child.wait_for_exit(std::chrono::seconds(30)), status);
     // Stopped before its first replications were done, the row would not be
     // written at all; either way nothing but what was done is.
     const std::vector<std::string> lines = output_lines(TemporaryFolder::read(out));
@@ -214,7 +215,7 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
     ASSERT_LE(lines.size(), 2u);
     const std::string message = TemporaryFolder::read(err);
     if (lines.size() == 1) {
-        EXPECT_EQ(message, "tarnek-plan: stopped by Ctrl+C; 0 of 1 rows written\n");
+        EXPECT_EQ(message, "tarnek-plan: stopped by " + name + "; 0 of 1 rows written\n");
     }
     if (lines.size() == 2) {
         std::vector<std::string> fields;
@@ -226,9 +227,22 @@ TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
         const unsigned long long reps = std::stoull(fields[26]);  // the column reps
         EXPECT_GT(reps, 0u) << lines[1];
         EXPECT_LT(reps, 1000000000000u) << lines[1];
-        EXPECT_EQ(message,
-                  "tarnek-plan: stopped by Ctrl+C; 1 of 1 rows written, the last with the " +
-                      fields[26] + " replications done by then\n");
+        EXPECT_EQ(message, "tarnek-plan: stopped by " + name +
+                               "; 1 of 1 rows written, the last with the " + fields[26] +
+                               " replications done by then\n");
+    }
+}
+
+// Ctrl+C and SIGTERM end a simulation the same way, with 130 and 143.
+TEST(PlanSimulateTest, CtrlCWritesWhatWasDone) {
+    struct Stop {
+        int signal;
+        int status;
+        std::string name;
+    };
+    for (const Stop& stop : {Stop{SIGINT, 130, "Ctrl+C"}, Stop{SIGTERM, 143, "SIGTERM"}}) {
+        SCOPED_TRACE(stop.name);
+        stopped_simulation_writes_what_was_done(stop.signal, stop.status, stop.name);
     }
 }
 

@@ -100,8 +100,9 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     json_arguments.insert(json_arguments.end(), {"--format", "json"});
     const ProgramRun csv = plan(csv_arguments);
     const ProgramRun json = plan(json_arguments);
-    ASSERT_EQ(csv.status, 0) << csv.err;
-    ASSERT_EQ(json.status, 0) << json.err;
+    // The rows without an estimate make the run's status 1.
+    ASSERT_EQ(csv.status, 1) << csv.err;
+    ASSERT_EQ(json.status, 1) << json.err;
 
     const std::vector<std::string> lines = output_lines(csv.out);
     ASSERT_EQ(lines.size(), 1u + 5 * 5 * 2 * 3 * 3 * 2);
@@ -135,6 +136,9 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
         EXPECT_EQ(objects[i], object);
     }
     EXPECT_GT(nan_rows, 0);  // r1 = 1 and n1 + n2 = 0 are in the grid
+    EXPECT_EQ(csv.err, "tarnek-plan: " + std::to_string(nan_rows) + " of " +
+                           std::to_string(lines.size() - 1) +
+                           " rows have no estimate (the model gives NaN)\n");
     EXPECT_EQ(run_control().pending_error.load(), 0u);
 }
 

@@ -11,6 +11,7 @@
 #include "design/design_power.h"
 #include "design/simulation.h"
 #include "planner/cli/input_options.h"
+#include "planner/cli/large_run.h"
 #include "planner/cli/verbs.h"
 #include "planner/inputs/csv_input.h"
 #include "planner/inputs/file_columns.h"
@@ -37,6 +38,7 @@ struct SimulateOptions {
     std::string reps_text = "10000";
     std::optional<std::string> seed_text;
     GroupAxisTexts groups;
+    bool yes = false;
 };
 
 Checked<SimulationSettings> read_settings(const SimulateOptions& options) {
@@ -73,6 +75,15 @@ public:
     const RowLayout& layout() const { return layout_; }
     bool from_file() const { return file_.has_value(); }
     std::size_t known_count() const { return grid_.size(); }  // 0 for a file
+
+    // The cases drawn for the command line's rows: replications times N.
+    double cases(std::uint64_t reps) const {
+        double total = 0.0;
+        for (const PlanPoint& row : grid_)
+            total += static_cast<double>(reps) *
+                     (static_cast<double>(row.n_group1) + static_cast<double>(row.n_group2));
+        return total;
+    }
 
     std::optional<SimulationRow> next() {
         if (!file_) {
@@ -255,6 +266,9 @@ int run_simulate(const SimulateOptions& options) {
 
     Checked<SimulationRows> rows = simulation_rows(options);
     if (!rows.ok()) return refuse(rows.refusal());
+    if (const std::optional<Refusal> large = simulation_size_refusal(
+            rows.value().cases(settings.reps), settings.threads, options.yes))
+        return refuse(*large);
 
     // A single design in text form is the two lines; anything else is rows.
     const bool single = report || (!rows.value().from_file() && rows.value().known_count() == 1 &&
@@ -297,6 +311,7 @@ void add_simulate_verb(CLI::App& program, VerbRun& run) {
     add_format_option(*verb, options->inputs, true);
     add_threads_option(*verb, options->inputs);
     add_model_only_option(*verb, options->inputs);
+    add_yes_option(*verb, options->yes);
     verb->footer(simulated_design_text());
     verb->callback([options, &run] { run = [options] { return run_simulate(*options); }; });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "planner/cli/input_options.h"
+#include "planner/cli/large_run.h"
 #include "planner/cli/verbs.h"
 #include "planner/inputs/input_grid.h"
 #include "planner/output/estimate_cells.h"
@@ -20,6 +21,7 @@ constexpr RowLimit table_limit{std::size_t{1} << 40, "the table would have more 
 struct TableOptions {
     InputOptions inputs;
     GroupAxisTexts groups;
+    bool yes = false;
 };
 
 int run_table(const TableOptions& options) {
@@ -39,6 +41,9 @@ int run_table(const TableOptions& options) {
         InputGrid::make(options.inputs.texts, options.groups, table_limit);
     if (!grid.ok()) return refuse(grid.refusal());
     const InputGrid& rows = grid.value();
+    if (const std::optional<Refusal> large =
+            table_size_refusal(rows.row_count(), set, threads, options.yes))
+        return refuse(*large);
     return write_estimates({rows.row_count(), [&rows](std::size_t i) { return rows.row(i); }},
                            *make_row_format(format.value(), estimate_columns(set)), threads, set);
 }
@@ -55,6 +60,7 @@ void add_table_verb(CLI::App& program, VerbRun& run) {
     add_format_option(*verb, options->inputs);
     add_threads_option(*verb, options->inputs);
     add_model_only_option(*verb, options->inputs);
+    add_yes_option(*verb, options->yes);
     verb->footer(
         "Any input may be a list a,b,c or a range from:to:step; a range's values are\n"
         "from + k*step computed exactly in decimal and then read as typed text, so\n"

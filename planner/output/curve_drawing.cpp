@@ -210,7 +210,10 @@ void draw_sample(cairo_t* cr, const CurvePicture& picture, const LegendRow& row,
                  double y, double width) {
     const bool one_line = picture.lines.size() == 1;
     const LineStyle style = line_style(row.kind == LegendKind::line ? row.line : 0);
-    const Colour colour = row.kind == LegendKind::line || one_line ? style.colour : kind_ink;
+    // A lone line's colour stands for its kinds too; the target is the plot's own ink.
+    const bool line_colour =
+        row.kind == LegendKind::line || (one_line && row.kind != LegendKind::target);
+    const Colour colour = line_colour ? style.colour : kind_ink;
     const double middle = left + width / 2.0;
     set_colour(cr, colour);
     switch (row.kind) {

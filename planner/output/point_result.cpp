@@ -14,6 +14,7 @@ std::string model_note_text(const ModelFlags& flags) {
         if (!note.empty()) note += "; ";
         note += words;
     };
+    add(flags.no_estimate, "no estimate: the model gives NaN at these inputs");
     add(flags.falls, "the estimate falls as N grows");
     add(flags.inverted, "its interval is inverted");
     add(flags.leaves_out, "its interval leaves out the estimate");

@@ -20,7 +20,10 @@ struct ModelFlags {
     bool inverted = false;         // the interval's lower bound lies above its upper
     bool leaves_out = false;       // not inverted, and the estimate lies outside it
     bool far_from_design = false;  // |estimate - design power| > .1
+    // The model gives NaN: a failed row, not a flag of an estimate.
+    bool no_estimate = false;
 
+    // A flag of an estimate that exists.
     bool any() const { return falls || inverted || leaves_out || far_from_design; }
 };
 

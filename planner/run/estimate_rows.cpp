@@ -1,6 +1,7 @@
 #include "planner/run/estimate_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ std::size_t rows_per_chunk(ColumnSet set) {
     return set == ColumnSet::all ? design_rows_per_chunk : model_rows_per_chunk;
 }
 
+// A row whose model gives NaN has failed: it is written, and the run ends
+// with status 1 and a line that says how many.
+int status_after(std::size_t failed, std::size_t without_estimate, std::size_t rows) {
+    if (without_estimate > 0)
+        write_err("tarnek-plan: " + std::to_string(without_estimate) + " of " +
+                  std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+                  (without_estimate == 1 ? " has" : " have") +
+                  " no estimate (the model gives NaN)\n");
+    return status_code(failed + without_estimate > 0 ? ExitStatus::rows_failed : ExitStatus::done);
+}
+
 }  // namespace
 
 void write_rows(std::string_view rows, const RowFormat& format, bool& first_written) {
@@ -40,6 +52,7 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
     const bool with_design = set == ColumnSet::all;
     write_out(format.begin());
     bool first_written = false;
+    std::size_t without_estimate = 0;
     Progress progress(rows.count);
     run_in_order(
         rows.count, rows_per_chunk(set), threads,
@@ -51,16 +64,18 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
                 const PlanPoint point = rows.row(i);
                 cells.clear();
                 const PointResult result = evaluate_point(point, with_design);
+                if (std::isnan(result.model.power)) ++out.rows_without_estimate;
                 append_estimate_cells(cells, point, result, set);
                 format.append_row(out.data, cells);
             }
         },
         [&](const ChunkText& chunk, std::size_t rows_done) {
             write_rows(chunk.data, format, first_written);
+            without_estimate += chunk.rows_without_estimate;
             progress.update(rows_done);
         });
     write_out(format.end(rows.count));
-    return status_code(ExitStatus::done);
+    return status_after(0, without_estimate, rows.count);
 }
 
 int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads,
@@ -75,6 +90,7 @@ int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format
     write_out(format->begin());
     bool first_written = false;
     std::size_t failed = 0;
+    std::size_t without_estimate = 0;
     Progress progress(0);
     const Checked<std::size_t> rows = stream_file_rows(
         source.value().reader, threads, rows_per_chunk(set),
@@ -91,6 +107,7 @@ int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format
                 return;
             }
             const PointResult result = evaluate_point(point.value(), with_design);
+            if (std::isnan(result.model.power)) ++out.rows_without_estimate;
             append_estimate_cells(verb_cells, point.value(), result, set);
             layout.assemble(cells, verb_cells, &row, "");
             format->append_row(out.data, cells);
@@ -99,6 +116,7 @@ int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format
             write_rows(chunk.data, *format, first_written);
             write_err(chunk.messages);
             failed += chunk.failed_rows;
+            without_estimate += chunk.rows_without_estimate;
             progress.update(rows_done);
         });
     if (!rows.ok()) {
@@ -106,7 +124,7 @@ int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format
         return status_code(ExitStatus::rows_failed);
     }
     write_out(format->end(rows.value()));
-    return status_code(failed > 0 ? ExitStatus::rows_failed : ExitStatus::done);
+    return status_after(failed, without_estimate, rows.value());
 }
 
 }  // namespace tarnek::planner

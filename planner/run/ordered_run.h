@@ -15,11 +15,13 @@
 namespace tarnek::planner {
 
 // One chunk's results: the data for stdout, the messages for stderr, and the
-// counts of rows that failed or missed their target.
+// counts of rows that failed, had no estimate (the model's NaN) or missed
+// their target.
 struct ChunkText {
     std::string data;
     std::string messages;
     std::size_t failed_rows = 0;
+    std::size_t rows_without_estimate = 0;
     std::size_t unreached_rows = 0;
 };
 

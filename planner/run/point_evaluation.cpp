@@ -38,6 +38,7 @@ ModelFlags model_flags(const PlanPoint& point, const PowerEstimate& estimate, fl
     flags.leaves_out =
         !flags.inverted && (estimate.power < estimate.lower || estimate.power > estimate.upper);
     flags.far_from_design = std::fabs(estimate.power - design_power) > design_gap_flagged;
+    flags.no_estimate = std::isnan(estimate.power);
     return flags;
 }
 
