@@ -18,6 +18,7 @@ import math
 import os
 import pathlib
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -223,8 +224,10 @@ def compare(verb, plan, r, python):
 
 def run(command, **kwargs):
     result = subprocess.run(command, capture_output=True, text=True, **kwargs)
-    # 3: a target not reached; the model's warnings on stderr are expected.
-    if result.returncode not in (0, 3):
+    # 3: a target not reached; 1 with rows whose model gives NaN, which are
+    # written all the same; the model's warnings on stderr are expected.
+    no_estimate = re.search(r"\d+ of \d+ rows? (has|have) no estimate", result.stderr)
+    if result.returncode not in (0, 3) and not (result.returncode == 1 and no_estimate):
         raise SystemExit(f"{command[0]} failed ({result.returncode}):\n{result.stderr}")
     return result.stdout
 

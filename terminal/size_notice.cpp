@@ -1,7 +1,5 @@
 #include "terminal/size_notice.h"
 
-#include <curses.h>
-
 #include <sstream>
 
 namespace tarnek {
@@ -25,13 +23,6 @@ std::vector<std::string> size_notice_lines(int rows, int columns) {
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
-}
-
-void draw_size_notice(int rows, int columns) {
-    const std::vector<std::string> lines = size_notice_lines(rows, columns);
-    for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
-        mvaddnstr(static_cast<int>(i), 0, lines[i].c_str(), columns);
-    }
 }
 
 }  // namespace tarnek

@@ -273,7 +273,7 @@ TEST(TerminalCommandLine, OutputThatCannotBeWrittenEndsWithStatusOneAndTheReason
         EXPECT_EQ(run.status, 1) << c.options << " > " << c.output;
         EXPECT_EQ(run.err, c.err) << c.options << " > " << c.output;
         if (c.blocks != 0) {
-            EXPECT_EQ(run.out, transcript.substr(0, 512 * c.blocks));
+            EXPECT_EQ(run.out, transcript.substr(0, 512 * static_cast<std::size_t>(c.blocks)));
         }
     }
 }

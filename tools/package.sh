@@ -23,7 +23,7 @@ cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release \
     -DTARNEK_BUILD_TESTS=OFF -DTARNEK_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
-cmake --build "$release" -j "$(nproc)"
+cmake --build "$release" -j "${JOBS:-$(nproc)}"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 
 mkdir -p "$packages"

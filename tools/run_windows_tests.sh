@@ -49,7 +49,7 @@ prepare_prefix() {
 }
 
 run_unit_tests() {
-    local failed=() count=0
+    local failures=() count=0
     local started=$SECONDS
     local logs=$build/test-logs
     mkdir -p "$logs"
@@ -58,17 +58,18 @@ run_unit_tests() {
     for test in "$build"/tests/*_test.exe; do
         [[ -f $test ]] || continue
         count=$((count + 1))
-        local log_file=$logs/$(basename "$test" .exe).log
+        local log_file
+        log_file=$logs/$(basename "$test" .exe).log
         if ! "$wine" "$test" --gtest_brief=1 >"$log_file" 2>&1; then
-            failed+=("$(basename "$test")")
+            failures+=("$(basename "$test")")
             cat "$log_file"
         fi
     done
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w
-    log "unit tests under Wine: $count programs, ${#failed[@]} failed ($((SECONDS - started)) s)"
+    log "unit tests under Wine: $count programs, ${#failures[@]} failed ($((SECONDS - started)) s)"
     ((count > 0)) || { log "no test programs in $build/tests"; return 1; }
-    ((${#failed[@]} == 0)) || { log "failed: ${failed[*]}"; return 1; }
+    ((${#failures[@]} == 0)) || { log "failed: ${failures[*]}"; return 1; }
 }
 
 run_window_tests() {
@@ -91,10 +92,11 @@ run_window_tests() {
 }
 
 # tarnek-plan.exe and tarnek-term.exe end to end: every verb of the planner
-# prints what the Linux build's tarnek-plan prints (the power's first line is
-# the worked example's), its curve is written as PNG, SVG and PDF, and
-# tarnek-term.exe's line mode runs the worked example through a pipe. They are
-# console programs and need no display.
+# prints what the Linux build's tarnek-plan prints, to the last digit (also
+# the design's Welch test, each output format and rows read from a CSV file;
+# the power's first line is the worked example's), its curve is written as
+# PNG, SVG and PDF, and tarnek-term.exe's line mode runs the worked example
+# through a pipe. They are console programs and need no display.
 run_console_programs() {
     local started=$SECONDS failed=0
     local build_log=$build/test-logs/tarnek-plan-build.log
@@ -116,6 +118,9 @@ run_console_programs() {
         "n ${inputs[*]} --target .8"
         "table ${inputs[*]} --n1 20:100:40 --n2 60 --format csv"
         "simulate ${inputs[*]} --n1 60 --n2 60 --reps 2000 --seed 7 --threads 2"
+        "power ${inputs[*]} --n1 60 --n2 60 --test welch --sdy1 2 --format json"
+        "table --r1 .3 --r2 .1:.3:.1 --rxz .2 --n1 60 --n2 60 --format markdown"
+        "n --r1 .3 --r2 .5 --rxz 0 --target .8 --test welch --sided 1"
     )
     local run linux windows
     for run in "${runs[@]}"; do
@@ -129,28 +134,43 @@ run_console_programs() {
             failed=1
         fi
     done
+    # Rows from standard input as a Windows editor saves them: CRLF line
+    # ends, a quoted field with a comma, carried along, an &H integer.
+    local rows=$build/test-logs/rows.csv
+    printf 'r1,r2,n1,label\r\n.3,.1,60,"a, b"\r\n.5,.1,&H1E,c\r\n' >"$rows"
+    local from=(power --from - --rxz .2 --n2 60 --format csv)
+    linux=$("$linux_build/tarnek-plan" "${from[@]}" <"$rows" 2>/dev/null || true)
+    windows=$(on_windows "$build/tarnek-plan.exe" "${from[@]}" <"$rows" || true)
+    if [[ $windows != "$linux" ]]; then
+        log "tarnek-plan.exe ${from[*]} differs from Linux:"
+        diff <(printf '%s\n' "$linux") <(printf '%s\n' "$windows") || true
+        failed=1
+    fi
     windows=$(on_windows "$build/tarnek-plan.exe" power "${inputs[@]}" --n1 60 --n2 60)
     [[ ${windows%%$'\n'*} == "$result" ]] || { log "tarnek-plan.exe power: not the worked example"; failed=1; }
+    # 4 x 2.5 inches: 800 x 500 pixels at 200 dpi, 288 x 180 points.
     local pictures=$build/test-logs/curve type
+    local curve=(curve "${inputs[@]}" --n 20:200:20 --target .8 --width 4 --height 2.5 --dpi 200)
     mkdir -p "$pictures"
     for type in png svg pdf; do
         rm -f "$pictures/curve.$type"
-        on_windows "$build/tarnek-plan.exe" curve "${inputs[@]}" --n 20:200:20 --target .8 \
+        on_windows "$build/tarnek-plan.exe" "${curve[@]}" \
             --out "$(winepath_of "$pictures/curve.$type")" >/dev/null || true
     done
-    # The default size, 6.5 x 4 in: 1950 x 1200 pixels at 300 dpi, 468 x 288 pt.
     [[ $(head -c 24 "$pictures/curve.png" 2>/dev/null | od -An -tx1 | tr -d ' \n') == \
-        89504e470d0a1a0a0000000d494844520000079e000004b0 ]] ||
-        { log "tarnek-plan.exe curve: no 1950 x 1200 PNG"; failed=1; }
-    # The SVG's words (its title, axes and legend) are Linux's.
-    "$linux_build/tarnek-plan" curve "${inputs[@]}" --n 20:200:20 --target .8 \
-        --out "$pictures/linux.svg" 2>/dev/null || true
+        89504e470d0a1a0a0000000d4948445200000320000001f4 ]] ||
+        { log "tarnek-plan.exe curve: no 800 x 500 PNG"; failed=1; }
+    grep -q '<svg .* width="288pt" height="180pt"' "$pictures/curve.svg" 2>/dev/null ||
+        { log "tarnek-plan.exe curve: no 288 x 180 pt SVG"; failed=1; }
+    # The SVG's words (its title, axes and legend, with their subscripts and
+    # Greek letters) are Linux's.
+    "$linux_build/tarnek-plan" "${curve[@]}" --out "$pictures/linux.svg" >/dev/null 2>&1 || true
     local words=(sed -n -e 's/.*\(<title>.*<\/title>\).*/\1/p' -e 's/.*\(<desc>.*<\/desc>\).*/\1/p')
     [[ -s $pictures/curve.svg && $("${words[@]}" "$pictures/curve.svg") == "$("${words[@]}" "$pictures/linux.svg")" ]] ||
         { log "tarnek-plan.exe curve: no SVG with Linux's title and legend"; failed=1; }
     [[ $(head -c 5 "$pictures/curve.pdf" 2>/dev/null) == %PDF- ]] &&
-        grep -aq '/MediaBox \[ 0 0 468 288 \]' "$pictures/curve.pdf" ||
-        { log "tarnek-plan.exe curve: no 6.5 x 4 in PDF"; failed=1; }
+        grep -aq '/MediaBox \[ 0 0 288 180 \]' "$pictures/curve.pdf" ||
+        { log "tarnek-plan.exe curve: no 288 x 180 pt PDF"; failed=1; }
 
     local transcript
     transcript=$(printf '0.3\n0.1\n0.2\n60\n60\n1\n1\n\n' | on_windows "$build/tarnek-term.exe" || true)
@@ -160,7 +180,7 @@ run_console_programs() {
         log "end-to-end runs of tarnek-plan.exe and tarnek-term.exe: failed ($((SECONDS - started)) s)"
         return 1
     fi
-    log "end-to-end runs of tarnek-plan.exe (${#runs[@]} verbs like Linux, curve as PNG, SVG, PDF) and tarnek-term.exe: passed ($((SECONDS - started)) s)"
+    log "end-to-end runs of tarnek-plan.exe ($((${#runs[@]} + 1)) runs of its verbs like Linux, curve as PNG, SVG, PDF) and tarnek-term.exe: passed ($((SECONDS - started)) s)"
 }
 
 # The Windows path of a file of this machine (Wine's drive Z: is /).

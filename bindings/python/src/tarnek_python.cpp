@@ -186,12 +186,12 @@ tarnek::bindings::RowSettings row_settings(bool model_only, std::optional<double
 }
 
 py::list power_rows(const std::vector<std::optional<DoubleArray>>& inputs, bool model_only,
-                    std::optional<double> threads) {
+                    std::optional<double> threads, bool progress) {
     const InputColumns columns = input_columns(inputs);
     const tarnek::bindings::RowSettings settings = row_settings(model_only, threads);
     return run_verb(
         [&](const Watcher& w) { return tarnek::bindings::power_rows(columns, settings, w); },
-        false);
+        progress);
 }
 
 py::list sample_size_rows(const std::vector<std::optional<DoubleArray>>& inputs,

@@ -19,7 +19,7 @@ import pandas as pd
 from . import _core
 from ._core import TarnekError
 
-__all__ = ["power", "sample_size", "simulate", "power_table", "TarnekError"]
+__all__ = ["power", "sample_size", "simulate", "power_table", "inputs", "INPUTS", "TarnekError"]
 
 # The planner's inputs in its order with their defaults (NaN: none): the
 # model's seven, then those of the design alone.
@@ -115,21 +115,24 @@ def _threads(threads):
 
 
 def power(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, model_only=False,
-          threads=None, **design):
+          threads=None, progress=False, **design):
     """The model's estimated power and its 95% interval beside the design's
     exact power, as tarnek-plan power writes them.
 
     Columns: the inputs (the singles they stand for: r1, r2, rxz, n1, n2,
-    sd_sample, sd_population, then the design's alpha and sided), power,
-    lower, upper (the model), design_power, model_note and design_note; with
-    model_only=True the model's alone (the seven inputs, power, lower,
-    upper), much faster. The design's further inputs (alpha=.05, sided=2;
-    tarnek.INPUTS lists them all) are given by name.
+    sd_sample, sd_population, then the design's own, tarnek.INPUTS), power,
+    lower, upper (the model), design_power (the design's exact power), size,
+    slope_difference, f2, model_note and design_note; with model_only=True
+    the model's alone (the seven inputs, power, lower, upper), much faster.
+    The design's further inputs (alpha=.05, sided=2, sdy1, sdy2, rel_x,
+    rel_y, test="pooled" or "welch") are given by name. progress=True shows
+    how far a long table has come on standard error.
     """
     given = dict(r1=r1, r2=r2, rxz=rxz, n1=n1, n2=n2, sd_sample=sd_sample,
                  sd_population=sd_population)
     rows = _broadcast(_read_inputs(given, design))
-    return _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads)))
+    return _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads),
+                                   bool(progress)))
 
 
 def sample_size(r1, r2, rxz, sd_sample=1, sd_population=1, *, target, by=None,
@@ -180,11 +183,11 @@ def simulate(r1, r2, rxz, n1, n2, sd_sample=1, sd_population=1, *, reps=10000, s
         bool(progress)))
 
 
-def power_table(data, *, model_only=False, threads=None, **inputs):
+def power_table(data, *, model_only=False, threads=None, progress=False, **inputs):
     """The power for each row of a DataFrame of inputs: its columns named as
-    the inputs (sd_sample and sd_population may be left out, or given for
-    every row as keyword arguments), returned with power, lower and upper
-    added.
+    the inputs (sd_sample, sd_population and the design's further inputs
+    may be left out, or given for every row as keyword arguments), returned
+    with the result columns of power added.
     """
     if not isinstance(data, pd.DataFrame):
         raise TarnekError("data must be a pandas DataFrame of inputs")
@@ -201,9 +204,31 @@ def power_table(data, *, model_only=False, threads=None, **inputs):
             except ValueError:
                 raise TarnekError(f"{name} has {value.size} values for {len(data)} rows") from None
         rows[name] = np.ascontiguousarray(value)
-    result = _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads)))
+    result = _frame(_core.power_rows(_inputs(rows), bool(model_only), _threads(threads),
+                                     bool(progress)))
     out = data.copy()
     for name in result.columns:
         if name not in INPUTS:
             out[name] = result[name].to_numpy()
     return out
+
+
+def inputs():
+    """Every input the functions take, in the planner's order: the model's
+    seven, then those of the design alone (given by name to power,
+    power_table, sample_size and simulate). The results of every function
+    begin with these columns.
+
+    Columns: name, kind ("number", or "word" for the design's test) and
+    default as typed (None: the input must be given).
+    """
+    def default_text(word, default):
+        if word:
+            return default
+        return None if np.isnan(default) else _core.typed_text(default)
+
+    return pd.DataFrame({
+        "name": [name for name, _, _ in _PLAN_INPUTS],
+        "kind": ["word" if word else "number" for _, word, _ in _PLAN_INPUTS],
+        "default": [default_text(word, default) for _, word, default in _PLAN_INPUTS],
+    })

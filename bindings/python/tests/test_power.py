@@ -2,6 +2,8 @@
 (.3, .1, .2, 60, 60 gives .1809371 and 6.465056E-02 to .3391608 in the
 window) and the singles nearest the decimals typed."""
 
+import pathlib
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -103,3 +105,31 @@ def test_power_table_binds_the_results_onto_the_data():
         tarnek.power_table(pd.DataFrame({"r1": [.3]}))
     with pytest.raises(tarnek.TarnekError, match="r1 is both a column"):
         tarnek.power_table(data, r1=.3)
+
+
+def test_inputs_lists_the_leading_columns_of_every_result_with_their_defaults():
+    listed = tarnek.inputs()
+    assert tuple(listed["name"]) == tarnek.INPUTS
+    result = tarnek.power(.3, .1, .2, 60, 60)
+    assert list(result.columns[:len(listed)]) == list(listed["name"])
+    for name, kind, default in listed.itertuples(index=False):
+        if default is None:
+            continue
+        typed = default if kind == "word" else float(default)
+        assert result[name][0] == tarnek.power(.3, .1, .2, 60, 60, **{name: typed})[name][0]
+    assert list(listed["name"][listed["default"].isna()]) == ["r1", "r2", "rxz", "n1", "n2"]
+
+
+def test_the_readme_names_every_further_input():
+    """The README's list of the inputs given by name must follow the
+    planner's when it gains one."""
+    readme = pathlib.Path(__file__).resolve().parents[3] / "README.md"
+    if not readme.is_file():
+        pytest.skip("outside the source tree")
+    section = readme.read_text().split("## In R and Python", 1)[1].split("\n## ", 1)[0]
+    further = section.split("- `...` are the design's further inputs by name", 1)[1]
+    further = further.split("\n- ", 1)[0]
+    formals = {"r1", "r2", "rxz", "n1", "n2", "sd_sample", "sd_population"}
+    for name in tarnek.INPUTS:
+        if name not in formals:
+            assert f"`{name} = " in further, name

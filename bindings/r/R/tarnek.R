@@ -1,9 +1,9 @@
 power <- function(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
-                  model_only = FALSE, threads = NULL) {
+                  model_only = FALSE, threads = NULL, progress = interactive()) {
   call <- sys.call()
   given <- list(r1 = r1, r2 = r2, rxz = rxz, n1 = n1, n2 = n2,
                 sd_sample = sd_sample, sd_population = sd_population)
-  settings <- call_settings(model_only, threads, FALSE, call)
+  settings <- call_settings(model_only, threads, progress, call)
   rows <- recycle(read_inputs(given, list(...), call), call)
   checked(.Call(C_tarnek_power_rows, input_list(rows), settings), call)
 }
@@ -31,6 +31,11 @@ simulate <- function(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
                      reps = 10000, seed = NULL, alpha = .05, ..., model_only = FALSE,
                      threads = NULL, progress = interactive()) {
   call <- sys.call()
+  # Attaching the package masks stats::simulate; a fitted model still goes there.
+  if (!missing(r1) && is.object(r1)) {
+    call[[1L]] <- quote(stats::simulate)
+    return(eval(call, parent.frame()))
+  }
   given <- list(r1 = r1, r2 = r2, rxz = rxz, n1 = n1, n2 = n2,
                 sd_sample = sd_sample, sd_population = sd_population, alpha = alpha)
   settings <- call_settings(model_only, threads, progress, call)
@@ -41,7 +46,8 @@ simulate <- function(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   checked(.Call(C_tarnek_simulation_rows, input_list(rows), reps, seed, settings), call)
 }
 
-power_table <- function(data, ..., model_only = FALSE, threads = NULL) {
+power_table <- function(data, ..., model_only = FALSE, threads = NULL,
+                        progress = interactive()) {
   call <- sys.call()
   if (!is.data.frame(data)) refuse("data must be a data frame of inputs", call)
   fixed <- list(...)
@@ -51,7 +57,7 @@ power_table <- function(data, ..., model_only = FALSE, threads = NULL) {
   twice <- intersect(names(fixed), names(data))
   if (length(twice) > 0L)
     refuse(sprintf("%s is both a column of data and an argument", twice[1]), call)
-  settings <- call_settings(model_only, threads, FALSE, call)
+  settings <- call_settings(model_only, threads, progress, call)
   columns <- as.list(data)[intersect(names(data), inputs)]
   read <- read_inputs(columns, fixed, call,
                       missing_text = "data has no column %s (nor is %s given)")
@@ -60,4 +66,15 @@ power_table <- function(data, ..., model_only = FALSE, threads = NULL) {
   result <- checked(.Call(C_tarnek_power_rows, input_list(read), settings), call)
   for (name in setdiff(names(result), inputs)) data[[name]] <- result[[name]]
   data
+}
+
+inputs <- function() {
+  planned <- planner_inputs()
+  default_text <- function(default) {
+    if (is.character(default)) default
+    else if (is.na(default)) NA_character_
+    else .Call(C_tarnek_typed_text, default)
+  }
+  data.frame(name = planned$name, kind = ifelse(planned$word, "word", "number"),
+             default = vapply(planned$default, default_text, ""), stringsAsFactors = FALSE)
 }

@@ -9,7 +9,7 @@
 }
 \usage{
 power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
-      model_only = FALSE, threads = NULL)
+      model_only = FALSE, threads = NULL, progress = interactive())
 }
 \arguments{
   \item{r1, r2}{the correlation of X and Y in group 1 and in group 2.}
@@ -23,13 +23,16 @@ power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
     the slopes' difference), \code{sdy1, sdy2} (the SD of Y within each
     group, default 1), \code{rel_x, rel_y} (the within-group reliabilities,
     default 1) and \code{test} (\code{"pooled"}, the default, or
-    \code{"welch"}); \code{tarnek:::planner_inputs()} lists every input with
+    \code{"welch"}); \code{\link{inputs}()} lists every input with
     its default.}
   \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
     and \code{power, lower, upper}), as \code{--model-only}: much faster for
     large tables, since the design's exact power is not computed.}
   \item{threads}{the worker threads; \code{NULL}: every processor the R
     process may use.}
+  \item{progress}{show a progress bar on the console while a long table is
+    computed (the design's exact power takes a moment per row; Ctrl+C stops
+    it).}
 }
 \details{
   Each argument is a number vector; the arguments are recycled to the

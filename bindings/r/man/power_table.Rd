@@ -7,7 +7,8 @@
   frame comes back with the result columns bound on.
 }
 \usage{
-power_table(data, ..., model_only = FALSE, threads = NULL)
+power_table(data, ..., model_only = FALSE, threads = NULL,
+            progress = interactive())
 }
 \arguments{
   \item{data}{a data frame with the columns \code{r1, r2, rxz, n1, n2} and
@@ -21,11 +22,13 @@ power_table(data, ..., model_only = FALSE, threads = NULL)
     large tables, since the design's exact power is not computed.}
   \item{threads}{the worker threads; \code{NULL}: every processor the R
     process may use.}
+  \item{progress}{show a progress bar on the console while a long table is
+    computed.}
 }
 \value{
   \code{data} with the result columns of \code{\link{power}} added
   (replaced when they are there): \code{power, lower, upper, design_power,
-  model_note, design_note}.
+  size, slope_difference, f2, model_note, design_note}.
 }
 \seealso{\code{\link{power}}}
 \examples{

@@ -32,7 +32,7 @@ sample_size(r1, r2, rxz, sd_sample = 1, sd_population = 1, target,
     the slopes' difference), \code{sdy1, sdy2} (the SD of Y within each
     group, default 1), \code{rel_x, rel_y} (the within-group reliabilities,
     default 1) and \code{test} (\code{"pooled"}, the default, or
-    \code{"welch"}); \code{tarnek:::planner_inputs()} lists every input with
+    \code{"welch"}); \code{\link{inputs}()} lists every input with
     its default.}
   \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
     and \code{power, lower, upper}), as \code{--model-only}: much faster for
@@ -41,7 +41,8 @@ sample_size(r1, r2, rxz, sd_sample = 1, sd_population = 1, target,
     process may use.}
 }
 \details{
-  All arguments but \code{progress} are vectorised with R's recycling rules.
+  The inputs, \code{target}, \code{by}, \code{share1} and \code{max_n} are
+  recycled together with R's rules.
   Ctrl+C (or Esc in the R GUI) stops a long search.
 }
 \value{

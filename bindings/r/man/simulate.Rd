@@ -25,7 +25,7 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   \item{progress}{show a progress bar on the console while the simulation runs.}
   \item{...}{the design's further inputs, by name, each recycled like the
     others, such as \code{sided}, \code{sdy1, sdy2}, \code{rel_x, rel_y} and
-    \code{test} (see \code{\link{power}}); \code{tarnek:::planner_inputs()}
+    \code{test} (see \code{\link{power}}); \code{\link{inputs}()}
     lists every input with its default.}
   \item{model_only}{\code{TRUE}: the model's columns alone (the seven inputs
     and \code{power, lower, upper}), as \code{--model-only}: much faster for
@@ -38,6 +38,10 @@ simulate(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1,
   number, so the same inputs and seed give the same counts for any
   \code{threads} and on every platform. Every row uses the same seed.
   Ctrl+C stops a long simulation.
+
+  Attached, the package masks \code{stats::simulate}; a fitted model (an
+  object with a class) given as the first argument is handed to it, so
+  \code{simulate(fit, nsim = 10)} still works.
 }
 \value{
   A data frame with the columns of \code{\link{power}} (the inputs, the

@@ -87,3 +87,16 @@ test_that("power_table binds the results onto the data", {
   expect_error(power_table(data.frame(r1 = .3)), "data has no column r2", class = "tarnek_error")
   expect_error(power_table(data, r1 = .3), "r1 is both a column", class = "tarnek_error")
 })
+
+test_that("inputs() lists the leading columns of every result, with the defaults they take", {
+  listed <- inputs()
+  result <- power(.3, .1, .2, 60, 60)
+  expect_identical(names(result)[seq_len(nrow(listed))], listed$name)
+  for (i in which(!is.na(listed$default))) {
+    name <- listed$name[i]
+    typed <- if (listed$kind[i] == "word") listed$default[i] else as.numeric(listed$default[i])
+    expect_identical(result[[name]], do.call(power, c(list(.3, .1, .2, 60, 60),
+                                                      setNames(list(typed), name)))[[name]])
+  }
+  expect_identical(listed$name[is.na(listed$default)], c("r1", "r2", "rxz", "n1", "n2"))
+})

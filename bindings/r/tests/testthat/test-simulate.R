@@ -28,6 +28,11 @@ test_that("designs that cannot be simulated are errors naming the row", {
   expect_error(simulate(.3, .5, 0, 328, 328, seed = -1), "^seed \"-1\"", class = "tarnek_error")
 })
 
+test_that("a fitted model still goes to stats::simulate", {
+  fit <- lm(dist ~ speed, data = cars)
+  expect_identical(simulate(fit, nsim = 2, seed = 3), stats::simulate(fit, nsim = 2, seed = 3))
+})
+
 test_that("Ctrl+C stops a long simulation at once", {
   skip_if_not_installed("processx")
   script <- tempfile(fileext = ".R")
