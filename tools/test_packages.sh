@@ -73,13 +73,11 @@ done
 # gives the worked example's digits (tarnek.exe in a real window, through the
 # Windows end-to-end test).
 result="                *** Estimated Power = .1809371 ***"
-wine=$(command -v wine64 2>/dev/null || echo /usr/lib/wine/wine64)
-[[ -x $wine ]] || fail "wine64 not found (tools/build_windows.sh installs it)"
+wine=$(find_wine64) || fail "wine64 not found (tools/build_windows.sh installs it)"
 window_test=${TARNEK_LINUX_BUILD:-$root/build}/tests/windows_window_test
 [[ -x $window_test ]] || fail "no $window_test (tools/run_windows_tests.sh builds it)"
 unpacked=$(mktemp -d)
-export WINEPREFIX=$windows/wineprefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+use_wine_prefix "$windows"
 unzip -q "$zip" -d "$unpacked"
 # Standard error to a file: Wine's services keep it open after the program.
 on_windows() { env -u DISPLAY "$wine" "$@" 2>>"$root/build/package-wine.log" | tr -d '\r'; }
