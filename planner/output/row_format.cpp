@@ -251,10 +251,29 @@ std::unique_ptr<RowFormat> make_row_format(OutputFormat format,
     return std::make_unique<TextFormat>(std::move(columns));
 }
 
+namespace {
+
+// The plain case of append_shortest, in one pass over the text: no exponent
+// and at most eight significant digits (most values of a table); false
+// for any other text.
+bool append_plain_shortest(std::string& out, std::string_view text) {
+    std::size_t significant = 0;
+    for (const char c : text) {
+        if (c == 'e') return false;
+        if (c >= '1' || (c == '0' && significant > 0)) ++significant;
+    }
+    if (significant > 8) return false;
+    out += text;
+    return true;
+}
+
+}  // namespace
+
 void append_shortest(std::string& out, float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (append_plain_shortest(out, text)) return;
     const std::size_t letter = text.find('e');
     std::string_view mantissa = text.substr(0, letter);
     std::string_view exponent = letter == std::string_view::npos ? "" : text.substr(letter + 1);
