@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The planner's speed beside NumPy: `tarnek-plan table` of 1,000,000 rows as
-# CSV to /dev/null on 2 cores, against the same model as vectorised NumPy in
+# CSV to /dev/null on two cores, against the same model as vectorised NumPy in
 # float32 on the same grid (bench/plan_table_numpy.py), best of three runs
 # each; then `tarnek-plan n` over a 1000-row --from file. Both with
 # --model-only: the model's columns, as NumPy computes them (the design's
 # power takes about a millisecond a row).
-#   bench/plan_table_vs_numpy.sh [path/to/tarnek-plan]
+#   bench/plan_table_vs_numpy.sh [--cores LIST] [path/to/tarnek-plan]
+# The cores (a taskset list, "0,1" by default) come from --cores or
+# TARNEK_BENCH_CORES, so that a run beside other work can pick idle ones.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 . tools/common.sh
 install_missing python3-numpy
 
+core_list=${TARNEK_BENCH_CORES:-0,1}
+if [[ ${1:-} == --cores ]]; then core_list=$2; shift 2; fi
 plan=${1:-build/tarnek-plan}
-cores=(taskset -c 0,1)
+cores=(taskset -c "$core_list")
+core_count=$(taskset -c "$core_list" nproc)
 python=/usr/bin/python3  # Debian's, which has python3-numpy
 
 # Ten values on each of six inputs: 10^6 rows. The NumPy side gets the same
@@ -39,7 +44,10 @@ echo "grid: $((rows - 1)) rows"
 plan_time=$(best_of_three "${cores[@]}" "$plan" "${table_args[@]}")
 numpy_time=$(best_of_three "${cores[@]}" "$python" bench/plan_table_numpy.py "${lists[@]}")
 numpy_model_time=$(best_of_three "${cores[@]}" "$python" bench/plan_table_numpy.py --no-csv "${lists[@]}")
-echo "tarnek-plan table, CSV to /dev/null, 2 cores: ${plan_time} s"
+echo "tarnek-plan table, CSV to /dev/null, ${core_count} cores ($core_list): ${plan_time} s"
+# CPU time (user and system, every thread) per row: the goal is 0.45 us.
+cpu_seconds=$( { /usr/bin/time -f "%U %S" "${cores[@]}" "$plan" "${table_args[@]}" >/dev/null; } 2>&1 | awk '{ print $1 + $2 }')
+echo "tarnek-plan table, CPU per row:                $(awk -v s="$cpu_seconds" -v r="$((rows - 1))" 'BEGIN { printf "%.2f", s / r * 1e6 }') us"
 echo "NumPy float32, model and CSV to /dev/null:     ${numpy_time} s  (tarnek-plan $(ratio "$numpy_time" "$plan_time")x faster)"
 echo "NumPy float32, model only, no CSV:             ${numpy_model_time} s"
 
@@ -62,4 +70,4 @@ with open(sys.argv[1], "w") as f:
 PY
 n_time=$(best_of_three "${cores[@]}" "$plan" n --from "$folder/plans.csv" --format csv --model-only)
 unreached=$("$plan" n --from "$folder/plans.csv" --format csv --model-only 2>&1 >/dev/null | grep -c "not reached" || true)
-echo "tarnek-plan n over a 1000-row --from file, 2 cores: ${n_time} s (${unreached} rows not reached up to N = 100000)"
+echo "tarnek-plan n over a 1000-row --from file, ${core_count} cores: ${n_time} s (${unreached} rows not reached up to N = 100000)"

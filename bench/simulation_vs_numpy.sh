@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Monte Carlo engine against the same design vectorised in NumPy, side by
-# side on two cores (taskset -c 0,1): 10,000 replications at N = 656
+# side on two cores (taskset -c 0,1; others from --cores LIST or
+# TARNEK_BENCH_CORES, a list of two): 10,000 replications at N = 656
 # (r1 .3, r2 .5, 328 per group), without and with range restriction (u = .6).
 # Each side runs several times and its fastest run counts; NumPy's time is
 # the simulation alone, without Python's start-up and imports.
@@ -11,10 +12,12 @@
 #
 # Needs the default build (build/bench/simulation_bench, build/tarnek-plan)
 # and python3-numpy.
-# Usage: bench/simulation_vs_numpy.sh [build folder]
+# Usage: bench/simulation_vs_numpy.sh [--cores LIST] [build folder]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cores=${TARNEK_BENCH_CORES:-0,1}
+if [[ ${1:-} == --cores ]]; then cores=$2; shift 2; fi
 build=${1:-$root/build}
 bench=$build/bench/simulation_bench
 plan=$build/tarnek-plan
@@ -22,7 +25,7 @@ plan=$build/tarnek-plan
 # Debian's own Python, which has python3-numpy, whatever else is on PATH.
 python=/usr/bin/python3
 runs=5
-cores=0,1
+[[ $(taskset -c "$cores" nproc) == 2 ]] || { echo "the cores $cores are not two: the engine's figure is on two threads" >&2; exit 1; }
 
 engine_ms() {  # u100 -> fastest wall time in ms on two threads
     taskset -c "$cores" "$bench" --benchmark_filter="u100:$1/threads:2/" \

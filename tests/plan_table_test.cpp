@@ -132,6 +132,54 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
     EXPECT_EQ(run_control().pending_error.load(), 0u);
 }
 
+// A grid's model-only CSV, stepped chunk by chunk on several threads, has
+// the bytes of the same rows read from a file one by one (which take the
+// rows' general path), the file's error column aside; with --n and --share1
+// too, n1 = floor(.3 N + 1/2) worked out here in whole numbers.
+TEST(PlanTableTest, AGridsRowsAreThoseOfTheSameRowsFromAFile) {
+    const TemporaryFolder folder;
+    struct Case {
+        std::vector<std::string> grid;
+        std::string file;
+    };
+    std::vector<Case> cases(2);
+    cases[0].grid = {"--r1", ".1,.3,1", "--r2", ".5,.55", "--rxz",       "0,.2",
+                     "--n1", "20:219",  "--n2", "30,1E4", "--sd-sample", ".8,1"};
+    cases[0].file = "r1,r2,rxz,n1,n2,sd_sample\n";
+    for (const char* r1 : {".1", ".3", "1"})
+        for (const char* r2 : {".5", ".55"})
+            for (const char* rxz : {"0", ".2"})
+                for (int n1 = 20; n1 <= 219; ++n1)
+                    for (const char* n2 : {"30", "1E4"})
+                        for (const char* sd : {".8", "1"})
+                            cases[0].file += std::string(r1) + "," + r2 + "," + rxz + "," +
+                                             std::to_string(n1) + "," + n2 + "," + sd + "\n";
+    cases[1].grid = {"--r1", ".3", "--r2", ".5", "--rxz", ".1", "--n", "20:5000", "--share1", ".3"};
+    cases[1].file = "r1,r2,rxz,n1,n2\n";
+    for (int n = 20; n <= 5000; ++n) {
+        const int n1 = (3 * n + 5) / 10;
+        cases[1].file += ".3,.5,.1," + std::to_string(n1) + "," + std::to_string(n - n1) + "\n";
+    }
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::vector<std::string> table = {"table"};
+        table.insert(table.end(), cases[c].grid.begin(), cases[c].grid.end());
+        table.insert(table.end(), {"--model-only", "--format", "csv", "--threads", "3"});
+        const std::string file = folder.write("rows" + std::to_string(c) + ".csv", cases[c].file);
+        const ProgramRun from_grid = plan(table);
+        const ProgramRun from_file =
+            plan({"table", "--from", file, "--model-only", "--format", "csv", "--threads", "3"});
+        SCOPED_TRACE(c);
+        EXPECT_EQ(from_grid.status, from_file.status);
+        const std::vector<std::string> grid_lines = output_lines(from_grid.out);
+        const std::vector<std::string> file_lines = output_lines(from_file.out);
+        ASSERT_EQ(grid_lines.size(), file_lines.size());
+        ASSERT_GT(grid_lines.size(), 4096u);  // more than one chunk of rows
+        EXPECT_EQ(grid_lines[0] + ",error", file_lines[0]);
+        for (std::size_t i = 1; i < grid_lines.size(); ++i)
+            ASSERT_EQ(grid_lines[i] + ",", file_lines[i]) << "row " << i;
+    }
+}
+
 TEST(PlanTableTest, RowsOfAFileGoOnPastBadOnesWithStatus1) {
     const TemporaryFolder folder;
     const std::string file = folder.write("inputs.csv",

@@ -44,8 +44,7 @@ int run_table(const TableOptions& options) {
     if (const std::optional<Refusal> large =
             table_size_refusal(rows.row_count(), set, threads, options.yes))
         return refuse(*large);
-    return write_estimates({rows.row_count(), [&rows](std::size_t i) { return rows.row(i); }},
-                           *make_row_format(format.value(), estimate_columns(set)), threads, set);
+    return write_grid_estimates(rows, format.value(), threads, set);
 }
 
 }  // namespace

@@ -82,9 +82,16 @@ Checked<InputGrid> InputGrid::make(const InputTexts& texts, const GroupAxisTexts
     return InputGrid(std::move(axes), std::move(sizes), std::move(*grid), groups.by_total());
 }
 
-PlanPoint InputGrid::row(std::size_t index) const {
-    std::array<std::size_t, plan_inputs.size()> at{};
-    grid_.locate(index, at);
+PlanPoint InputGrid::row(std::size_t index) const { return row_at(place(index)); }
+
+float InputGrid::value_of(std::size_t input, std::size_t k) const {
+    // Exact: group sizes are below 2^24.
+    if (by_total_ && input == n1_input) return static_cast<float>(groups_[k].n1);
+    if (by_total_ && input == n2_input) return static_cast<float>(groups_[k].n2);
+    return axes_[input][k];
+}
+
+PlanPoint InputGrid::row_at(const Place& at) const {
     PlanPoint inputs;
     for (std::size_t i = 0; i < plan_inputs.size(); ++i)
         inputs.*plan_inputs[i].field = axes_[i][at[i]];

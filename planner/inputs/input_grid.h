@@ -5,6 +5,7 @@
 // is found without listing the rows before it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,24 @@ public:
 
     // Any thread may call it.
     PlanPoint row(std::size_t index) const;
+
+    // Each input's value index on every axis, for rows stepped in order.
+    using Place = std::array<std::size_t, plan_inputs.size()>;
+    Place place(std::size_t index) const {
+        Place at{};
+        grid_.locate(index, at);
+        return at;
+    }
+    void advance(Place& at) const { grid_.advance(at); }
+    PlanPoint row_at(const Place& at) const;
+
+    // The axis whose index gives `input`'s value (with --n, n1's for n1
+    // and n2), its number of values, and its value at index k.
+    std::size_t axis_of(std::size_t input) const {
+        return by_total_ && input == n2_input ? n1_input : input;
+    }
+    std::size_t axis_size(std::size_t input) const { return axes_[axis_of(input)].size(); }
+    float value_of(std::size_t input, std::size_t k) const;
 
 private:
     InputGrid(std::vector<std::vector<float>> axes, std::vector<GroupSizes> groups, ValueGrid grid,

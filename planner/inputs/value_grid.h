@@ -21,6 +21,15 @@ public:
     // Row `index`'s value index on each axis, into `out` (one per axis).
     void locate(std::size_t index, std::span<std::size_t> out) const;
 
+    // The next row's indexes from this row's, as an odometer turns: the last
+    // axis first, a carry into the one before when it wraps.
+    void advance(std::span<std::size_t> at) const {
+        for (std::size_t axis = sizes_.size(); axis-- > 0;) {
+            if (++at[axis] < sizes_[axis]) return;
+            at[axis] = 0;
+        }
+    }
+
 private:
     std::vector<std::size_t> sizes_;
     std::size_t row_count_ = 1;

@@ -90,12 +90,7 @@ public:
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0) out += ',';
             if (const float* value = std::get_if<float>(&row[i])) {
-                if (std::isnan(*value))
-                    out += "NA";
-                else if (std::isinf(*value))
-                    out += *value > 0 ? "Inf" : "-Inf";
-                else
-                    append_shortest(out, *value);
+                append_csv_number(out, *value);
             } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&row[i])) {
                 append_integer(out, *whole);
             } else {
@@ -295,6 +290,15 @@ void append_shortest(std::string& out, float value) {
     }
     while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
     out.append(exponent);
+}
+
+void append_csv_number(std::string& out, float value) {
+    if (std::isnan(value))
+        out += "NA";
+    else if (std::isinf(value))
+        out += value > 0 ? "Inf" : "-Inf";
+    else
+        append_shortest(out, value);
 }
 
 std::string plain_number_text(float value) {

@@ -52,6 +52,10 @@ std::unique_ptr<RowFormat> make_row_format(OutputFormat format,
 // digits without a point, since the prompt takes at most eight with one).
 void append_shortest(std::string& out, float value);
 
+// A single as a CSV cell: the shortest decimal, NaN as NA, infinities as Inf
+// and -Inf.
+void append_csv_number(std::string& out, float value);
+
 // The window's number text written out in plain decimals, for documents:
 // ".06465056" for 6.465056E-02; NAN and the like stay as they are.
 std::string plain_number_text(float value);

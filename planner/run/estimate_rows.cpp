@@ -78,6 +78,69 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
     return status_after(0, without_estimate, rows.count);
 }
 
+namespace {
+
+// Each shown input's CSV texts, one per value of the axis that gives it.
+std::vector<std::vector<std::string>> input_texts(const InputGrid& grid) {
+    std::vector<std::vector<std::string>> texts(model_input_count);
+    for (std::size_t input = 0; input < model_input_count; ++input) {
+        texts[input].resize(grid.axis_size(input));
+        for (std::size_t k = 0; k < texts[input].size(); ++k)
+            append_csv_number(texts[input][k], grid.value_of(input, k));
+    }
+    return texts;
+}
+
+int write_model_csv(const InputGrid& grid, unsigned threads) {
+    const std::vector<std::string_view> columns = estimate_columns(ColumnSet::model_only);
+    std::string header;
+    for (const std::string_view column : columns) {
+        header += header.empty() ? "" : ",";
+        header += column;
+    }
+    header += '\n';
+    write_out(header);
+    const std::vector<std::vector<std::string>> texts = input_texts(grid);
+    std::size_t without_estimate = 0;
+    Progress progress(grid.row_count());
+    run_in_order(
+        grid.row_count(), rows_per_chunk(ColumnSet::model_only), threads,
+        [&](std::size_t first, std::size_t last, ChunkText& out) {
+            out.data.reserve((last - first) * bytes_per_row);
+            InputGrid::Place at = grid.place(first);
+            for (std::size_t i = first; i < last; ++i, grid.advance(at)) {
+                for (std::size_t input = 0; input < model_input_count; ++input) {
+                    out.data += texts[input][at[grid.axis_of(input)]];
+                    out.data += ',';
+                }
+                const PowerEstimate estimate = estimate_checked_power(grid.row_at(at));
+                if (std::isnan(estimate.power)) ++out.rows_without_estimate;
+                append_csv_number(out.data, estimate.power);
+                out.data += ',';
+                append_csv_number(out.data, estimate.lower);
+                out.data += ',';
+                append_csv_number(out.data, estimate.upper);
+                out.data += '\n';
+            }
+        },
+        [&](const ChunkText& chunk, std::size_t rows_done) {
+            write_out(chunk.data);
+            without_estimate += chunk.rows_without_estimate;
+            progress.update(rows_done);
+        });
+    return status_after(0, without_estimate, grid.row_count());
+}
+
+}  // namespace
+
+int write_grid_estimates(const InputGrid& grid, OutputFormat format, unsigned threads,
+                         ColumnSet set) {
+    if (format == OutputFormat::csv && set == ColumnSet::model_only)
+        return write_model_csv(grid, threads);
+    return write_estimates({grid.row_count(), [&grid](std::size_t i) { return grid.row(i); }},
+                           *make_row_format(format, estimate_columns(set)), threads, set);
+}
+
 int write_file_estimates(const InputTexts& texts, const FormatMaker& make_format, unsigned threads,
                          ColumnSet set) {
     Checked<FileSource> source = open_file_source(texts);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "planner/inputs/checked.h"
+#include "planner/inputs/input_grid.h"
 #include "planner/inputs/input_texts.h"
 #include "planner/inputs/plan_inputs.h"
 #include "planner/output/estimate_cells.h"
@@ -33,6 +34,13 @@ int write_estimates(const InputRows& rows, const RowFormat& format, unsigned thr
 // The format for a run's columns.
 using FormatMaker =
     std::function<std::unique_ptr<RowFormat>(std::span<const std::string_view> columns)>;
+
+// The rows of the command line's grid. The model's columns alone as CSV,
+// the form of large tables, take a path of their own with the same bytes:
+// each input value's text is made once per axis value, and each chunk steps
+// the grid as an odometer.
+int write_grid_estimates(const InputGrid& grid, OutputFormat format, unsigned threads,
+                         ColumnSet set);
 
 // Every row of the --from file, streamed; returns the exit status (2 when the
 // file or its header is refused before anything is written).

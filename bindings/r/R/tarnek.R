@@ -1,6 +1,12 @@
 power <- function(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
                   model_only = FALSE, threads = NULL, progress = interactive()) {
   call <- sys.call()
+  # Attaching the package masks stats::power, the link of a glm family
+  # (poisson(link = power(.5))); a call with one argument or none is that.
+  if (nargs() <= 1L) {
+    call[[1L]] <- quote(stats::power)
+    return(eval(call, parent.frame()))
+  }
   given <- list(r1 = r1, r2 = r2, rxz = rxz, n1 = n1, n2 = n2,
                 sd_sample = sd_sample, sd_population = sd_population)
   settings <- call_settings(model_only, threads, progress, call)

@@ -39,6 +39,10 @@ power(r1, r2, rxz, n1, n2, sd_sample = 1, sd_population = 1, ...,
   longest length, which each length must divide, and a zero-length argument
   gives no rows. Each number is read as the window reads a typed answer (see
   \link{tarnek-package}); a correlation must be above -1 and at most 1.
+
+  Attached, the package masks \code{stats::power}, the power link of a
+  \code{glm} family; a call with one argument or none is handed to it, so
+  \code{poisson(link = power(.5))} still works.
 }
 \value{
   A data frame with one row per element of the recycled arguments and the

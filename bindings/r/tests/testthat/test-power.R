@@ -100,3 +100,10 @@ test_that("inputs() lists the leading columns of every result, with the defaults
   }
   expect_identical(listed$name[is.na(listed$default)], c("r1", "r2", "rxz", "n1", "n2"))
 })
+
+test_that("the link of a glm family still goes to stats::power", {
+  expect_identical(power(1 / 3)$name, stats::power(1 / 3)$name)
+  # poisson() evaluates its link in the caller's frame, where power is this package's.
+  expect_identical(poisson(link = power(.5))$link, "mu^0.5")
+  expect_error(power(.3, .1), "rxz")
+})
