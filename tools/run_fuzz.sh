@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets (in the clang preset's build-clang/) and runs
-# each for a bounded time: the numeric entry check (entry_check_fuzz) and the
-# terminal's key decoder (key_decoder_fuzz).
+# each for a bounded time: the numeric entry check (entry_check_fuzz), the
+# planner's value sets and --from CSV reader (value_set_fuzz, csv_input_fuzz)
+# and the terminal's key decoder (key_decoder_fuzz).
 #   tools/run_fuzz.sh [seconds]     (default 60, for each target)
 # Exits non-zero when a fuzzer finds a crash, undefined behaviour or a wrong
 # value; the input that shows it is left in build-fuzz/ as crash-*.
@@ -14,7 +15,8 @@ out="$root/build-fuzz"
 
 cd "$root"
 cmake --preset clang >/dev/null
-cmake --build --preset clang --target entry_check_fuzz key_decoder_fuzz >/dev/null
+cmake --build --preset clang --target entry_check_fuzz value_set_fuzz csv_input_fuzz \
+  key_decoder_fuzz >/dev/null
 
 # fuzz TARGET MAX_LEN [OPTIONS...]: new inputs go to build-fuzz/TARGET; the
 # committed seeds in tests/fuzz/corpus/TARGET are only read.
@@ -30,4 +32,6 @@ fuzz() {
 }
 
 fuzz entry_check 256 -dict="$root/tests/fuzz/entry_check.dict"
+fuzz value_set 256 -dict="$root/tests/fuzz/entry_check.dict"
+fuzz csv_input 4096
 fuzz key_decoder 512
