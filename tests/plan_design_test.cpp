@@ -16,28 +16,20 @@
 namespace tarnek {
 namespace {
 
+using testing::csv_cells;
 using testing::output_lines;
 using testing::plan;
 using testing::ProgramRun;
 using testing::TemporaryFolder;
-
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-        cells.push_back(line.substr(start, comma - start));
-    cells.push_back(line.substr(start));
-    return cells;
-}
 
 // The CSV rows of a run as maps from column name to cell.
 std::vector<std::map<std::string, std::string>> csv_rows(const std::string& out) {
     const std::vector<std::string> lines = output_lines(out);
     std::vector<std::map<std::string, std::string>> rows;
     if (lines.empty()) return rows;
-    const std::vector<std::string> header = split(lines[0]);
+    const std::vector<std::string> header = csv_cells(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> cells = split(lines[i]);
+        const std::vector<std::string> cells = csv_cells(lines[i]);
         std::map<std::string, std::string> row;
         for (std::size_t c = 0; c < header.size() && c < cells.size(); ++c)
             row[header[c]] = cells[c];

@@ -16,6 +16,7 @@
 namespace tarnek {
 namespace {
 
+using testing::csv_cells;
 using testing::output_lines;
 using testing::plan;
 using testing::plan_drawing;
@@ -218,11 +219,7 @@ void stopped_simulation_writes_what_was_done(int signal, int status, const std::
         EXPECT_EQ(message, "tarnek-plan: stopped by " + name + "; 0 of 1 rows written\n");
     }
     if (lines.size() == 2) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t comma; (comma = lines[1].find(',', start)) != std::string::npos;
-             start = comma + 1)
-            fields.push_back(lines[1].substr(start, comma - start));
+        const std::vector<std::string> fields = csv_cells(lines[1]);
         ASSERT_GT(fields.size(), 26u) << lines[1];
         const unsigned long long reps = std::stoull(fields[26]);  // the column reps
         EXPECT_GT(reps, 0u) << lines[1];

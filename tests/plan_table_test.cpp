@@ -17,21 +17,11 @@
 namespace tarnek {
 namespace {
 
+using testing::csv_cells;
 using testing::output_lines;
 using testing::plan;
 using testing::ProgramRun;
 using testing::TemporaryFolder;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
 
 float read_float(const std::string& text) {
     if (text == "NA" || text == "null") return std::nanf("");
@@ -57,7 +47,7 @@ TEST(PlanTableTest, DecimalRangesGiveTheTypedTexts) {
     const float r1[] = {0.1f, 0.2f, 0.3f};
     const float r2[] = {0.5f, 0.45f, 0.4f};
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> cells = split(lines[i], ',');
+        const std::vector<std::string> cells = csv_cells(lines[i]);
         SCOPED_TRACE(lines[i]);
         EXPECT_TRUE(same_bits(read_float(cells[0]), r1[(i - 1) / 3]));  // the first option slowest
         EXPECT_TRUE(same_bits(read_float(cells[1]), r2[(i - 1) % 3]));
@@ -76,7 +66,7 @@ TEST(PlanTableTest, TotalWithShareSplitsTheGroups) {
         {"4", "6"}, {"5", "5"},   {"3", "7"},   {"2", "5"},  {"4", "3"},
         {"2", "5"}, {"35", "66"}, {"51", "50"}, {"30", "71"}};
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        const std::vector<std::string> cells = split(lines[i + 1], ',');
+        const std::vector<std::string> cells = csv_cells(lines[i + 1]);
         EXPECT_EQ(cells[3], groups[i].first) << lines[i + 1];
         EXPECT_EQ(cells[4], groups[i].second) << lines[i + 1];
     }
@@ -114,7 +104,7 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
 
     int nan_rows = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> cells = split(lines[i], ',');
+        const std::vector<std::string> cells = csv_cells(lines[i]);
         ASSERT_EQ(cells.size(), 10u);
         PowerInputs inputs{read_float(cells[0]), read_float(cells[1]), read_float(cells[2]),
                            read_float(cells[3]), read_float(cells[4]), read_float(cells[5]),
@@ -129,7 +119,7 @@ TEST(PlanTableTest, CsvAndJsonReadBackToTheWindowsBits) {
         // The JSON object holds the same texts, NA written as null.
         std::string object = "{";
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            object += (c ? ",\"" : "\"") + split(lines[0], ',')[c] + "\":";
+            object += (c ? ",\"" : "\"") + csv_cells(lines[0])[c] + "\":";
             object += cells[c] == "NA" ? "null" : cells[c];
         }
         object += i + 1 < lines.size() ? "}," : "}";

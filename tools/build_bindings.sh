@@ -7,6 +7,7 @@
 # needs (bindings/stage_sources.py follows the includes), so that each package
 # is compiled from the repository's one copy of every source. Offline: only
 # Debian's R, Rcpp, Python, setuptools, pybind11 and build are used.
+# JOBS=N sets the compiler processes for the wheel (default one per core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=$root/build/packages
@@ -49,6 +50,6 @@ sources=$(stage_binding "$root/bindings/python" "$py_stage" src)
 printf '%s\n' "$sources" | sed 's|^|src/project/|' >"$py_stage/sources.txt"
 printf '%s\n' "$version" >"$py_stage/VERSION"
 rm -f "$packages"/tarnek-*.whl
-(cd "$py_stage" && "$python" -m build --wheel --no-isolation --outdir "$packages" . >build.log 2>&1) ||
+(cd "$py_stage" && TARNEK_BUILD_JOBS=${JOBS:-$(nproc)} "$python" -m build --wheel --no-isolation --outdir "$packages" . >build.log 2>&1) ||
     { cat "$py_stage/build.log" >&2; exit 1; }
 log "wrote $(ls "$packages"/tarnek-"$version"-*.whl)"

@@ -9,7 +9,8 @@
 #   both    bindings/cross_check.py: the same bits from R, Python and
 #           tarnek-plan --format csv over the worked examples, the README's
 #           and random typed texts
-# usage: tools/test_bindings.sh [tarnek-plan]   (default build/tarnek-plan)
+# usage: [JOBS=N] tools/test_bindings.sh [tarnek-plan]   (default build/tarnek-plan;
+#        JOBS: compiler processes, default one per core)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=$root/build/packages
@@ -32,7 +33,7 @@ mkdir -p "$work/repository/src/contrib" "$work/rlib"
 : >"$work/repository/src/contrib/PACKAGES"
 printf 'options(repos = c(CRAN = "file://%s/repository"))\n' "$work" >"$work/Rprofile"
 export R_PROFILE_USER=$work/Rprofile
-export MAKEFLAGS="-j$(nproc)"
+export MAKEFLAGS="-j${JOBS:-$(nproc)}"
 
 log "R: installing into a private library"
 R CMD INSTALL --no-html -l "$work/rlib" "$tarball" >"$work/install.log" 2>&1 ||

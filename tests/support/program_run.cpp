@@ -95,4 +95,13 @@ std::vector<std::string> output_lines(const std::string& output) {
     return lines;
 }
 
+std::vector<std::string> csv_cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        cells.push_back(line.substr(start, comma - start));
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
 }  // namespace tarnek::testing

@@ -21,6 +21,10 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
 // counts too.
 std::vector<std::string> output_lines(const std::string& output);
 
+// The cells of a CSV line the programs wrote (their cells are never quoted):
+// the texts between commas, so "a,,b" has three and "a," two.
+std::vector<std::string> csv_cells(const std::string& line);
+
 // A file in a fresh temporary folder, removed with the folder at the end.
 class TemporaryFolder {
 public:
