@@ -6,7 +6,8 @@ simulation check, and random texts a person might type) goes to tarnek-plan
 as a --from file and to R and Python as the numbers they read the file into;
 every cell of every result column must agree: the singles bit for bit (R and
 Python give them as doubles, tarnek-plan as the shortest decimal, which must
-round to the same single), whole numbers, words and yes/no alike. Run by
+round to the same single), whole numbers, words and yes/no alike; power
+also with the model's columns alone (--model-only). Run by
 tools/test_bindings.sh with the R package in R_LIBS and the Python module
 importable.
 
@@ -73,6 +74,7 @@ write_cells <- function(frame, path) {
 }
 power_in <- read.csv(arguments[1], stringsAsFactors = FALSE)
 write_cells(do.call(power, power_in), arguments[2])
+write_cells(do.call(power, c(power_in, model_only = TRUE)), arguments[9])
 n_in <- read.csv(arguments[3], colClasses = c(rep("numeric", 6), "character", "numeric", "numeric"))
 with(n_in, write_cells(sample_size(r1, r2, rxz, sd_sample, sd_population, target = target,
                                    by = by, share1 = share1, max_n = max_n, progress = FALSE),
@@ -269,6 +271,8 @@ def main():
 
         plans = {}
         for verb, options in (("power", ["table", "--from", work / "power.csv"]),
+                              ("power_model_only", ["table", "--from", work / "power.csv",
+                                                    "--model-only"]),
                               ("sample_size", ["n", "--from", work / "n.csv"]),
                               ("simulate", ["simulate", "--from", work / "simulate.csv",
                                             "--reps", str(SIMULATE_REPS),
@@ -282,13 +286,15 @@ def main():
         run(["Rscript", work / "cross_check.R",
              work / "power.csv", work / "power.R.csv", work / "n.csv", work / "sample_size.R.csv",
              work / "simulate.csv", work / "simulate.R.csv", str(SIMULATE_REPS),
-             str(SIMULATE_SEED)])
+             str(SIMULATE_SEED), work / "power_model_only.R.csv"])
 
         numbers = pd.read_csv(work / "power.csv", dtype={"test": str})
         questions = pd.read_csv(work / "n.csv", dtype={"by": str})
         designs = pd.read_csv(work / "simulate.csv", dtype={"test": str})
         python = {
             "power": tarnek.power(**{c: numbers[c].to_numpy() for c in numbers.columns}),
+            "power_model_only": tarnek.power(
+                **{c: numbers[c].to_numpy() for c in numbers.columns}, model_only=True),
             "sample_size": tarnek.sample_size(
                 *(questions[c].to_numpy(dtype=float) for c in n_header[:5]),
                 target=questions["target"].to_numpy(dtype=float),
@@ -298,7 +304,7 @@ def main():
             "simulate": tarnek.simulate(**{c: designs[c].to_numpy() for c in designs.columns},
                                         reps=SIMULATE_REPS, seed=SIMULATE_SEED),
         }
-        for verb in ("power", "sample_size", "simulate"):
+        for verb in ("power", "power_model_only", "sample_size", "simulate"):
             rows, columns, differing = compare(
                 verb, plans[verb], read_cells(work / f"{verb}.R.csv", r_cell),
                 frame_cells(python[verb]))
@@ -306,7 +312,8 @@ def main():
 
     print("| function (tarnek-plan verb) | rows | columns | cells compared | differing |")
     print("|---|---|---|---|---|")
-    verbs = {"power": "table --from", "sample_size": "n --from", "simulate": "simulate --from"}
+    verbs = {"power": "table --from", "power_model_only": "table --from --model-only",
+             "sample_size": "n --from", "simulate": "simulate --from"}
     failed = 0
     for verb, rows, columns, differing in results:
         print(f"| {verb} ({verbs[verb]}) | {rows} | {columns} | {rows * columns} | "
