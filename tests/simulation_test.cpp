@@ -113,6 +113,11 @@ TEST(ProportionInterval, WilsonBounds) {
         EXPECT_NEAR(interval.lower, row.lower, 1e-8) << row.successes << " of " << row.trials;
         EXPECT_NEAR(interval.upper, row.upper, 1e-8) << row.successes << " of " << row.trials;
     }
+    // No success or no failure: the bound is 0 or 1 exactly, at any count.
+    for (const std::uint64_t trials : {7u, 100u, 10000u, 1000003u}) {
+        EXPECT_EQ(wilson_interval(0, trials).lower, 0.0) << trials;
+        EXPECT_EQ(wilson_interval(trials, trials).upper, 1.0) << trials;
+    }
 }
 
 // A small fixture whose t for the X Z coefficient comes from a general
