@@ -184,9 +184,8 @@ TEST(KeyboardWindow, KeysHeldWhenTheWindowManagerTakesTheKeyboardAreLetGo) {
     ASSERT_TRUE(harness.ok());
     LoggingProbe running(harness, "grab");
     ASSERT_TRUE(running.start());
-    harness.send_key_events(running.window,
-                            {{"Alt_L", true}, {"Tab", true}, {"Tab", false}, {"Alt_L", false}});
-    harness.press_key(running.window, "a");  // the window gets the focus back first
+    ASSERT_TRUE(harness.switch_windows_with_alt_tab(running.window));
+    harness.press_key(running.window, "a");
     const auto keys = wait_for_lines(running.log_path, "key ", 1);
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys, std::vector<std::string>{"key 97"});

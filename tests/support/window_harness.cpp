@@ -29,6 +29,17 @@ constexpr auto key_gap = 30ms;  // lets the program see each event in order
 
 Display* x(void* display) { return static_cast<Display*>(display); }
 
+// Asks `done` every poll interval until it says yes or the time is up.
+bool poll_until(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = screen_timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(poll_interval);
+    }
+    return true;
+}
+
 // X errors (a window that went away, a picture of a window being resized)
 // are expected while programs start and end; they fail the call, not the test
 // program.
@@ -446,6 +457,70 @@ void WindowHarness::type_text(WindowId window, const std::string& text) {
         send_key(code, false);
         if (shifted) send_key(shift, false);
     }
+}
+
+// A window mapped over the managed ones without the manager's say (its
+// window list, a menu), viewable now.
+bool WindowHarness::override_redirect_window_shown() {
+    Display* display = x(display_);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes{};
+        shown = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.override_redirect != False && attributes.map_state == IsViewable;
+    }
+    if (children != nullptr) XFree(children);
+    return shown;
+}
+
+// Reads the focus changes that have come for the window: whether a grab has
+// its keyboard now (`grabbed`: as of the last call).
+bool WindowHarness::keyboard_grabbed_away(WindowId window, bool grabbed) {
+    XEvent event{};
+    while (XCheckWindowEvent(x(display_), window, FocusChangeMask, &event)) {
+        if (event.type == FocusOut && event.xfocus.mode == NotifyGrab) grabbed = true;
+        if (event.type == FocusIn && event.xfocus.mode == NotifyUngrab) grabbed = false;
+    }
+    return grabbed;
+}
+
+// openbox acts on Alt+Tab and on Alt's release only when it gets to run:
+// keys sent at a fixed pace would, on a busy machine, let Alt go before it
+// took the keyboard (the program would see the release) or send the next key
+// while it still held the keyboard (the key would be lost to it).
+bool WindowHarness::switch_windows_with_alt_tab(WindowId window) {
+    if (display_ == nullptr) return false;
+    Display* display = x(display_);
+    focus(window);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XSelectInput(display, window, attributes.your_event_mask | FocusChangeMask);
+    const unsigned alt = key_code(XK_Alt_L);
+    const unsigned tab = key_code(XK_Tab);
+    send_key(alt, true);
+    send_key(tab, true);
+    send_key(tab, false);
+    // The list's query comes back after every focus change before it.
+    bool grabbed = false;
+    const bool held = poll_until([&] {
+        const bool list_shown = override_redirect_window_shown();
+        grabbed = keyboard_grabbed_away(window, grabbed);
+        return list_shown && grabbed;
+    });
+    send_key(alt, false);
+    const bool back = held && poll_until([&] {
+                          grabbed = keyboard_grabbed_away(window, grabbed);
+                          return !grabbed;
+                      });
+    XSelectInput(display, window, attributes.your_event_mask);
+    XSync(display, False);
+    return back;
 }
 
 bool WindowHarness::lock_indicator_on(const std::string& name) {
