@@ -459,24 +459,32 @@ void WindowHarness::type_text(WindowId window, const std::string& text) {
     }
 }
 
-// A window mapped over the managed ones without the manager's say (its
-// window list, a menu), viewable now.
-bool WindowHarness::override_redirect_window_shown() {
+// openbox answers a frame extents request in turn with everything the server
+// sent it before, so once the answer is there it has handled all of that.
+bool WindowHarness::window_manager_caught_up() {
     Display* display = x(display_);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    const Window asker =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display, asker, PropertyChangeMask);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = asker;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(display, False);
+    const bool answered = poll_until([&] {
+        XEvent event{};
+        while (XCheckTypedWindowEvent(display, asker, PropertyNotify, &event)) {
+            if (event.xproperty.atom == extents) return true;
+        }
         return false;
-    }
-    bool shown = false;
-    for (unsigned i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes{};
-        shown = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.override_redirect != False && attributes.map_state == IsViewable;
-    }
-    if (children != nullptr) XFree(children);
-    return shown;
+    });
+    XDestroyWindow(display, asker);
+    XSync(display, False);
+    return answered;
 }
 
 // Reads the focus changes that have come for the window: whether a grab has
@@ -490,12 +498,14 @@ bool WindowHarness::keyboard_grabbed_away(WindowId window, bool grabbed) {
     return grabbed;
 }
 
-// openbox acts on Alt+Tab and on Alt's release only when it gets to run:
-// keys sent at a fixed pace would, on a busy machine, let Alt go before it
-// took the keyboard (the program would see the release) or send the next key
-// while it still held the keyboard (the key would be lost to it).
+// openbox acts on each key only when it gets to run, and the first key sent
+// through XTEST changes the keyboard mapping, upon which it takes its keys
+// anew: sent at a fixed pace on a busy machine, Tab could come before openbox
+// took Alt+Tab again (the program got it), Alt's release before openbox held
+// the keyboard (the program saw it), or the next key while it still held the
+// keyboard (the key was lost to it). So every step waits for openbox.
 bool WindowHarness::switch_windows_with_alt_tab(WindowId window) {
-    if (display_ == nullptr) return false;
+    if (display_ == nullptr || !has_window_manager()) return false;
     Display* display = x(display_);
     focus(window);
     XWindowAttributes attributes{};
@@ -504,23 +514,17 @@ bool WindowHarness::switch_windows_with_alt_tab(WindowId window) {
     const unsigned alt = key_code(XK_Alt_L);
     const unsigned tab = key_code(XK_Tab);
     send_key(alt, true);
+    bool in_step = window_manager_caught_up();  // Alt+Tab is openbox's again
     send_key(tab, true);
     send_key(tab, false);
-    // The list's query comes back after every focus change before it.
-    bool grabbed = false;
-    const bool held = poll_until([&] {
-        const bool list_shown = override_redirect_window_shown();
-        grabbed = keyboard_grabbed_away(window, grabbed);
-        return list_shown && grabbed;
-    });
+    in_step = in_step && window_manager_caught_up();
+    const bool taken = in_step && keyboard_grabbed_away(window, false);
     send_key(alt, false);
-    const bool back = held && poll_until([&] {
-                          grabbed = keyboard_grabbed_away(window, grabbed);
-                          return !grabbed;
-                      });
+    in_step = in_step && window_manager_caught_up();
+    const bool given_back = taken && in_step && !keyboard_grabbed_away(window, true);
     XSelectInput(display, window, attributes.your_event_mask);
     XSync(display, False);
-    return back;
+    return given_back;
 }
 
 bool WindowHarness::lock_indicator_on(const std::string& name) {

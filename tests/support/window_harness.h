@@ -113,10 +113,10 @@ public:
                                    const std::vector<std::vector<std::string>>& chords);
 
     // Alt+Tab under openbox as a person types it: Alt held, Tab pressed and let
-    // go, Alt let go only once openbox shows its window list (it holds the
-    // keyboard then, so the program never sees Alt go up). True when the
-    // keyboard came back to `window` afterwards (the grab's end, a FocusIn of
-    // mode NotifyUngrab), so that the next key reaches it.
+    // go, Alt let go only once openbox holds the keyboard (so the program never
+    // sees Alt go up). True when openbox took the keyboard from `window` and
+    // gave it back (a FocusOut of mode NotifyGrab, then a FocusIn of mode
+    // NotifyUngrab), so that the next key reaches the window.
     bool switch_windows_with_alt_tab(WindowId window);
 
     // Whether the keyboard's named indicator ("Num Lock", "Caps Lock") is on.
@@ -162,7 +162,7 @@ private:
     unsigned key_code(unsigned long keysym);
     std::vector<unsigned> key_codes(const std::vector<std::string>& key_names);
     void send_key(unsigned code, bool down);
-    bool override_redirect_window_shown();
+    bool window_manager_caught_up();
     bool keyboard_grabbed_away(WindowId window, bool grabbed);
 
     bool connect();
