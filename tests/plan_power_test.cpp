@@ -157,6 +157,8 @@ TEST(PlanPowerTest, UsageErrorsNameTheCulpritWithStatus2) {
          "unexpected argument \"extra\" (options are --NAME VALUE)"},
         {{"n", "--target", ".8,.9", "--r1", ".3", "--r2", ".5", "--rxz", "0"},
          "--target \".8,.9\": a list: use table (or --from)"},
+        {{"power", "--r2", ".5", "--r1"}, "--r1 needs a value"},
+        {{"table", "--threads", "x", "--r1", ".3"}, "--threads \"x\": not a valid value"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = plan(c.arguments);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "estimator/model/power_model.h"
 #include "estimator/model/power_step_table.h"
 #include "estimator/model/power_steps.h"
+#include "estimator/model/size_sweep.h"
 
 namespace tarnek {
 namespace {
@@ -250,6 +252,33 @@ TEST_F(PowerModelTest, UnguardedVariantGivesTheSameBitsAndRecordsNothing) {
     estimate_checked_power({-1.0f, 2.0f, -3.0f, 60.0f, 60.0f, 1.0f, 1.0f});
     EXPECT_EQ(run_control().pending_error.load(), 0u);
     EXPECT_EQ(run_control().check_requested.load(), 0);
+}
+
+// The sample size search's sweep gives the checked model's bits at every
+// size: random inputs (correlations of 1 and clamped powers among them), the
+// sizes of a search from 4 up.
+TEST(SizeSweepTest, GivesTheModelsBitsAtEverySize) {
+    std::mt19937 random(20261225);
+    std::uniform_real_distribution<float> correlation(-0.99f, 0.99f);
+    std::uniform_real_distribution<float> sd(0.05f, 3.0f);
+    std::vector<PowerInputs> inputs;
+    for (int k = 0; k < 200; ++k)
+        inputs.push_back({correlation(random), correlation(random), correlation(random), 0.0f, 0.0f,
+                          sd(random), sd(random)});
+    inputs.push_back({1.0f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f});   // NaN
+    inputs.push_back({0.9f, -0.9f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f});  // power clamped at 1
+    inputs.push_back({0.0f, 0.01f, 0.9f, 0.0f, 0.0f, 0.1f, 2.0f});  // lower clamped at 0
+    for (const PowerInputs& fixed : inputs) {
+        const SizeSweep sweep(fixed);
+        for (int n = 4; n <= 3000; n += 7) {
+            PowerInputs at = fixed;
+            at.n_group1 = static_cast<float>(n / 3);
+            at.n_group2 = static_cast<float>(n - n / 3);
+            const PowerEstimate expected = estimate_checked_power(at);
+            ASSERT_TRUE(same_bits(sweep.power(at.n_group1, at.n_group2), expected.power)) << n;
+            ASSERT_TRUE(same_bits(sweep.lower(at.n_group1, at.n_group2), expected.lower)) << n;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "planner/inputs/typed_value.h"
+
 namespace tarnek::planner {
 namespace {
 
@@ -90,6 +92,22 @@ std::string usage_message(const CLI::App& program, const CLI::ParseError& error,
                       ? "unknown option " + option_name(*option) +
                             " (a verb comes first: " + verb_list(program) + ")"
                       : "a verb is needed: " + verb_list(program);
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        // CLI11 says "--r1: 1 required TEXT missing".
+        const std::string what = error.what();
+        const std::size_t colon = what.find(':');
+        message = colon != std::string::npos && what.rfind("--", 0) == 0
+                      ? what.substr(0, colon) + " needs a value"
+                      : what;
+    } else if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+        // CLI11 says "Could not convert: --threads = x".
+        const std::string what = error.what();
+        const std::size_t name = what.find("--");
+        const std::size_t equals = what.find(" = ", name == std::string::npos ? 0 : name);
+        message = name != std::string::npos && equals != std::string::npos
+                      ? what.substr(name, equals - name) + " " +
+                            quote_text(what.substr(equals + 3)) + ": not a valid value"
+                      : what;
     } else {
         message = error.what();
     }

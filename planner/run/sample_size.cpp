@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "design/design_power.h"
+#include "estimator/model/size_sweep.h"
 #include "planner/run/point_evaluation.h"
 
 namespace tarnek::planner {
 namespace {
-
-float bound_of(const PowerEstimate& estimate, TargetBound by) {
-    return by == TargetBound::estimate ? estimate.power : estimate.lower;
-}
 
 // The design's power at the point, or the design's reason that there is none.
 Checked<float> design_power_at(const PlanPoint& point) {
@@ -31,26 +28,38 @@ void add_design_power(const SampleSizeQuestion& question, std::optional<SizedEst
     if (power.ok()) at->design_power = power.value();
 }
 
+// Every N in turn: the parts of the model that do not depend on N are
+// computed once, and only the bound asked for at each N; the whole estimate
+// only where the answer needs it.
 SampleSizeAnswer search_by_model(const SampleSizeQuestion& question) {
     SampleSizeAnswer answer;
-    std::optional<SizedEstimate> last;
+    const SizeSweep sweep(question.inputs);
+    const bool by_estimate = question.by == TargetBound::estimate;
+    struct Tried {
+        std::int64_t n;
+        GroupSizes groups;
+        float bound;
+    };
+    std::optional<Tried> last;
     for (std::int64_t n = 4; n <= question.max_n; ++n) {
         const std::optional<GroupSizes> groups = split_total(question.share1, n);
         if (!groups) continue;
-        const SizedEstimate here = sized(question, n, *groups);
-        const float bound = bound_of(here.estimate, question.by);
-        if (last && bound < bound_of(last->estimate, question.by)) {
+        // Exact: group sizes are below 2^24.
+        const auto n1 = static_cast<float>(groups->n1);
+        const auto n2 = static_cast<float>(groups->n2);
+        const float bound = by_estimate ? sweep.power(n1, n2) : sweep.lower(n1, n2);
+        if (last && bound < last->bound) {
             if (!answer.first_fall) answer.first_fall = n;
             ++answer.fall_count;
-            const float drop = bound_of(last->estimate, question.by) - bound;  // single
+            const float drop = last->bound - bound;  // single
             if (drop > answer.largest_fall) answer.largest_fall = drop;
         }
         if (bound >= question.target) {
-            answer.reached = here;
-            if (last && last->n == n - 1) answer.previous = last;
+            answer.reached = sized(question, n, *groups);
+            if (last && last->n == n - 1) answer.previous = sized(question, last->n, last->groups);
             break;
         }
-        last = here;
+        last = Tried{n, *groups, bound};
     }
     if (question.with_design) {
         add_design_power(question, answer.reached);
