@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves the release packages that tools/package.sh wrote to build/packages/:
-#  - lintian --pedantic -I finds nothing at all in the three .debs (tarnek,
-#    tarnek-plan, tarnek-term): no error, warning, info or pedantic tag;
+#  - lintian --pedantic -I finds nothing in the three .debs (tarnek,
+#    tarnek-plan, tarnek-term): no error, warning, info or pedantic tag but
+#    the one explained where lintian runs;
 #  - the zip holds exactly tarnek.exe, tarnek-plan.exe, tarnek-term.exe,
 #    README.txt (which lists the three) and LICENSE.txt; its programs are
 #    those in build-windows/, the files the Windows tests ran, and unpacked
@@ -53,11 +54,24 @@ for program in "${programs[@]}"; do
 done
 
 log "lintian --pedantic -I ${programs[*]}"
-# Any tag at all fails: none is left to explain.
-status=0
-tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "${deb[@]}" 2>&1) || status=$?
+tags=$(lintian --pedantic -I "${deb[@]}" 2>&1) || fail "lintian failed:"$'\n'"$tags"
 tags=$(grep -v 'running with root privileges' <<<"$tags" || true)
-[[ $status -eq 0 && -z $tags ]] || fail "lintian reports:"$'\n'"$tags"
+# One tag is explained rather than removed: GCC at -O3 writes parts of string
+# literals as immediate operands, and the bytes of two such pieces side by
+# side can read as a misspelt word that no text of ours holds. A word that
+# does appear in the sources is a real misspelling and fails.
+unexplained=
+while IFS= read -r tag; do
+    [[ -n $tag ]] || continue
+    if [[ $tag =~ ^I:\ [a-z-]+:\ spelling-error-in-binary\ ([^ ]+)\  ]] &&
+        ! grep -rqw --include='*.cpp' --include='*.h' -- "${BASH_REMATCH[1]}" \
+            "$root"/{estimator,console,host,platform,design,planner,terminal}; then
+        log "explained: $tag (not a word of the sources: a compiler's piece of a string)"
+    else
+        unexplained+=$tag$'\n'
+    fi
+done <<<"$tags"
+[[ -z $unexplained ]] || fail "lintian reports:"$'\n'"$unexplained"
 
 log "contents of $(basename "$zip")"
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
