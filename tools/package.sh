@@ -13,17 +13,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/common.sh"
-release=$root/build-package
 packages=$root/build/packages
 windows=${TARNEK_WINDOWS_BUILD:-$root/build-windows}
 
-
-# A release build of the Linux programs only, hardened as Debian builds are.
-cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release \
-    -DTARNEK_BUILD_TESTS=OFF -DTARNEK_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
-    -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
-cmake --build "$release" -j "${JOBS:-$(nproc)}"
+# The release preset's build, hardened as Debian builds are (its flags are in
+# CMakePresets.json); after tools/dev test's Release step nothing is rebuilt.
+release=$root/build-release
+cmake --preset release >/dev/null
+cmake --build --preset release -j "${JOBS:-$(nproc)}"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 
 mkdir -p "$packages"
