@@ -1,6 +1,22 @@
 #include "terminal/sequence_screen.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace tarnek {
+
+namespace {
+
+// ESC [ 27 ; modifiers ; code ~ is xterm's form of a key with modifiers;
+// libtermkey reads its three numbers even where fewer came, and takes the
+// missing ones from the sequence before.
+bool incomplete_other_key(std::string_view held) {
+    held.remove_prefix(2);  // ESC [
+    if (held != "27" && !held.starts_with("27;")) return false;
+    return std::count(held.begin(), held.end(), ';') != 2;
+}
+
+}  // namespace
 
 void SequenceScreen::take(char byte, std::string& out) {
     const auto code = static_cast<unsigned char>(byte);
@@ -19,8 +35,9 @@ void SequenceScreen::take(char byte, std::string& out) {
             return;
         case State::sequence:
             if (code >= 0x20 && code <= 0x3F) {
-                // An intermediate byte, or a private marker (< = > ?).
-                if (code <= 0x2F || code >= 0x3C) drop_ = true;
+                // An intermediate byte, a sub-parameter's ':' or a
+                // private marker (< = > ?).
+                if (code <= 0x2F || byte == ':' || code >= 0x3C) drop_ = true;
                 // A number libtermkey's int would overflow on.
                 digits_ = byte >= '0' && byte <= '9' ? digits_ + 1 : 0;
                 if (digits_ > longest_number) drop_ = true;
@@ -46,6 +63,7 @@ void SequenceScreen::take(char byte, std::string& out) {
                     std::string_view("ABCDEFHMPQRSZ").find(byte) == std::string_view::npos) {
                     drop_ = true;
                 }
+                if (byte == '~' && incomplete_other_key(held_)) drop_ = true;
                 if (!drop_ && held_.size() < longest_kept) out += held_ + byte;
                 reset();
                 return;

@@ -4,15 +4,17 @@
 // byte), an SS3 key (ESC O and one byte), or Esc before one of these (Alt).
 //
 // libtermkey 0.22 must not see the rest: it reads past the end of a table on
-// a control sequence with intermediate bytes (ESC [ . P crashes it), looks
+// a control sequence with intermediate bytes (ESC [ . P crashes it) or whose
+// parameters begin with a sub-parameter's ':' (ESC [ : u crashes it), looks
 // past a broken-off sequence for a final byte, keeps only the start of an SGR
 // mouse report (ESC [ <), answers ESC [ ? 1 ; 2 C with a key of uninitialised
-// fields, reads ESC [ ~ and ESC [ u with the numbers of the sequence before,
-// overflows on long numbers, and takes an 8-bit C1 byte (0x9B) that starts a
-// key as a CSI. So these are dropped whole: sequences with intermediate bytes
-// or a private marker (< = > ?: a terminal's reports), broken ones, numbers
-// of more than six digits, control strings (DCS, OSC, ... up to their
-// terminator), invalid UTF-8 and C1 bytes. None stands for a key.
+// fields, reads ESC [ ~, ESC [ u and an ESC [ 27 ~ short of its three numbers
+// with the numbers of the sequence before, overflows on long numbers, and
+// takes an 8-bit C1 byte (0x9B) that starts a key as a CSI. So these are
+// dropped whole: sequences with intermediate bytes, sub-parameters (':', which
+// no key here uses) or a private marker (< = > ?: a terminal's reports), broken
+// ones, numbers of more than six digits, control strings (DCS, OSC, ... up to
+// their terminator), invalid UTF-8 and C1 bytes. None stands for a key.
 #pragma once
 
 #include <cstdint>

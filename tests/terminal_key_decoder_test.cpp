@@ -88,8 +88,11 @@ TEST(KeyDecoder, SequencesBecomeWholeKeysAndUnknownOnesAreDroppedWhole) {
         // What libtermkey 0.22 itself would crash on or misread: an
         // intermediate byte, an SGR mouse report, a report with a private
         // marker, a sequence broken off, a number beyond any key's, a
-        // parameterless ESC [ ~ after another sequence, an OSC string.
+        // parameterless ESC [ ~ after another sequence, an OSC string,
+        // sub-parameters (a sequence that begins with ':' it reads past).
         {xterm, "\x1b[.P\x1b[<0;1;1M\x1b[?1;2C", {}},
+        {xterm, "\x1b[:u\x1b[::~\x1b[1:2u4", {typed('4')}},
+        {xterm, "\x1b[1D\x1b[27~\x1b[27;5~?", {special(0x4B00), typed('?')}},
         {xterm, "\x1b[1;\x01", {typed(1, ctrl)}},
         {xterm, "\x1b[12345678u\x1b[1D\x1b[~", {special(0x4B00)}},
         {xterm, "\x1b]0;title\x07\x1b]2;x\x1b\\3", {typed('3')}},
