@@ -24,8 +24,9 @@ cmake --preset clang >/dev/null
 cmake --build --preset clang --target entry_check_fuzz value_set_fuzz csv_input_fuzz \
   key_decoder_fuzz >/dev/null
 
-# fuzz TARGET MAX_LEN [OPTIONS...]: starts TARGET in the background; new
-# inputs go to build-fuzz/TARGET; the committed seeds in
+# fuzz TARGET MAX_LEN RUNS [OPTIONS...]: starts TARGET in the background
+# (RUNS inputs, or SECONDS when given); new inputs go to build-fuzz/TARGET;
+# the committed seeds in
 # tests/fuzz/corpus/TARGET are only read.
 pids=""
 fuzz() {
@@ -46,7 +47,7 @@ fuzz() {
   pids="$pids $target:$!"
 }
 
-# The runs of the suite's step: about 40 s of one core each here.
+# The suite's runs: about 40 s of one core each on the development machine.
 fuzz entry_check 256 2000000 -dict="$root/tests/fuzz/entry_check.dict"
 fuzz value_set 256 500000 -dict="$root/tests/fuzz/entry_check.dict"
 fuzz csv_input 4096 500000
