@@ -56,20 +56,22 @@ SizeSweep::SizeSweep(const PowerInputs& inputs) {
     run(fixed_, fixed_steps);
 }
 
-float SizeSweep::power(float n_group1, float n_group2) const {
+PowerWork SizeSweep::at_size(float n_group1, float n_group2) const {
     PowerWork work = fixed_;
     work.inputs.n_group1 = n_group1;
     work.inputs.n_group2 = n_group2;
     run(work, size_steps);
+    return work;
+}
+
+float SizeSweep::power(float n_group1, float n_group2) const {
+    PowerWork work = at_size(n_group1, n_group2);
     run(work, power_steps);
     return work.estimate.power;
 }
 
 float SizeSweep::lower(float n_group1, float n_group2) const {
-    PowerWork work = fixed_;
-    work.inputs.n_group1 = n_group1;
-    work.inputs.n_group2 = n_group2;
-    run(work, size_steps);
+    PowerWork work = at_size(n_group1, n_group2);
     run(work, lower_steps);
     return work.estimate.lower;
 }

@@ -18,6 +18,8 @@ public:
     float lower(float n_group1, float n_group2) const;
 
 private:
+    // The fixed parts with the group sizes' steps run at these sizes.
+    PowerWork at_size(float n_group1, float n_group2) const;
     PowerWork fixed_;
 };
 

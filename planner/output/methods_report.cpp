@@ -8,6 +8,7 @@
 
 #include "design/proportion_interval.h"
 #include "planner/output/estimate_cells.h"
+#include "planner/output/named_columns.h"
 
 #ifndef TARNEK_VERSION
 #error "TARNEK_VERSION comes from the CMake project version"
@@ -83,39 +84,30 @@ std::string design_sentences(const PlanPoint& p) {
 class ReportFormat final : public RowFormat {
 public:
     explicit ReportFormat(std::span<const std::string_view> columns)
-        : columns_(columns.begin(), columns.end()), inputs_(estimate_columns()) {}
+        : columns_(columns), inputs_(estimate_columns()) {}
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
         // A row of a file that failed is told on stderr; it has no paragraph.
-        if (at("error") < row.size() && !word(row, "error").empty()) return;
+        if (columns_.failed(row)) return;
         PointResult result;
-        result.model = {number(row, "power"), number(row, "lower"), number(row, "upper")};
-        result.design_power = number(row, "design_power");
-        result.size = number(row, "size");
-        result.slope_difference = number(row, "slope_difference");
-        result.f2 = number(row, "f2");
-        result.model_note = word(row, "model_note");
-        result.design_note = word(row, "design_note");
+        result.model = {columns_.number(row, "power"), columns_.number(row, "lower"),
+                        columns_.number(row, "upper")};
+        result.design_power = columns_.number(row, "design_power");
+        result.size = columns_.number(row, "size");
+        result.slope_difference = columns_.number(row, "slope_difference");
+        result.f2 = columns_.number(row, "f2");
+        result.model_note = columns_.word(row, "model_note");
+        result.design_note = columns_.word(row, "design_note");
         // The estimate's cells in their own order, whatever a file carried.
         std::vector<Cell> cells;
-        for (const std::string_view name : inputs_) cells.push_back(row[at(name)]);
+        for (const std::string_view name : inputs_) cells.push_back(row[columns_.at(name)]);
         out += "\n";  // dropped before the first paragraph
         out += methods_report(point_of_cells(cells), result, std::nullopt);
     }
     std::size_t leading_separator() const override { return 1; }
 
 private:
-    std::size_t at(std::string_view name) const {
-        return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) -
-                                        columns_.begin());
-    }
-    float number(std::span<const Cell> row, std::string_view name) const {
-        return std::get<float>(row[at(name)]);
-    }
-    std::string word(std::span<const Cell> row, std::string_view name) const {
-        return std::string(std::get<std::string_view>(row[at(name)]));
-    }
-    std::vector<std::string_view> columns_;
+    NamedColumns columns_;
     std::vector<std::string_view> inputs_;
 };
 

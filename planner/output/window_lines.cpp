@@ -7,6 +7,7 @@
 #include "console/number_text.h"
 #include "estimator/results/result_lines.h"
 #include "planner/inputs/plan_inputs.h"
+#include "planner/output/named_columns.h"
 #include "planner/output/point_result.h"
 
 namespace tarnek::planner {
@@ -15,12 +16,12 @@ namespace {
 class WindowLinesFormat final : public RowFormat {
 public:
     WindowLinesFormat(std::span<const std::string_view> columns, bool name_inputs, ColumnSet set)
-        : name_inputs_(name_inputs), set_(set), columns_(columns.begin(), columns.end()) {}
+        : name_inputs_(name_inputs), set_(set), columns_(columns) {}
 
     void append_row(std::string& out, std::span<const Cell> row) const override {
-        if (at("error") < row.size() && !word(row, "error").empty()) {
+        if (columns_.failed(row)) {
             out += "Error: ";
-            out += word(row, "error");
+            out += columns_.word(row, "error");
             out += '\n';
             return;
         }
@@ -30,7 +31,7 @@ public:
             for (std::size_t i = 0; inputs[i] != "power"; ++i) {
                 out += i == 0 ? "" : ", ";
                 out += inputs[i];
-                const Cell& cell = row[at(inputs[i])];
+                const Cell& cell = row[columns_.at(inputs[i])];
                 if (const float* value = std::get_if<float>(&cell))
                     out += format_single(*value);
                 else {
@@ -40,30 +41,20 @@ public:
             }
             out += '\n';
         }
-        out +=
-            result_lines_text({number(row, "power"), number(row, "lower"), number(row, "upper")});
+        out += result_lines_text({columns_.number(row, "power"), columns_.number(row, "lower"),
+                                  columns_.number(row, "upper")});
         if (set_ == ColumnSet::model_only) return;
         const PlanPoint point = point_of_cells(row, set_);
-        out += design_power_line(point, number(row, "design_power"), word(row, "design_note"));
-        out += size_warning_line(point, number(row, "size"));
-        out += model_note_line(word(row, "model_note"));
+        out += design_power_line(point, columns_.number(row, "design_power"),
+                                 columns_.word(row, "design_note"));
+        out += size_warning_line(point, columns_.number(row, "size"));
+        out += model_note_line(columns_.word(row, "model_note"));
     }
 
 private:
-    std::size_t at(std::string_view name) const {
-        return static_cast<std::size_t>(std::find(columns_.begin(), columns_.end(), name) -
-                                        columns_.begin());
-    }
-    float number(std::span<const Cell> row, std::string_view name) const {
-        return std::get<float>(row[at(name)]);
-    }
-    std::string_view word(std::span<const Cell> row, std::string_view name) const {
-        return std::get<std::string_view>(row[at(name)]);
-    }
-
     bool name_inputs_;
     ColumnSet set_;
-    std::vector<std::string_view> columns_;
+    NamedColumns columns_;
 };
 
 }  // namespace
